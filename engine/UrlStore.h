@@ -1,0 +1,51 @@
+// The URLs of one cache walk, kept for the life of a trace list and searchable by site.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brisora {
+
+// A clean run builds once per black-list site, and a plain build re-walks the cache up to three
+// times and scans every URL for every site. Instead the list walks each pattern once, keeps the
+// URLs here in walk order with an ASCII-lowered copy, and answers "which URLs contain s" from a
+// trigram index: each URL is posted under the hashed trigrams of its lowered text, a query takes
+// the smallest posting list among the site's trigrams and verifies each candidate with a plain
+// substring search. Site texts shorter than three characters fall back to a scan. Deleted URLs
+// are only marked dead, so positions and postings stay valid.
+class UrlStore {
+public:
+    bool Walked() const { return walked_; }
+    void MarkWalked() { walked_ = true; }
+    void Add(std::string url);
+    // Marks every copy of the URL dead; later queries skip it.
+    void Remove(const std::string& url);
+
+    uint32_t Count() const { return static_cast<uint32_t>(urls_.size()); }
+    bool Alive(uint32_t index) const { return alive_[index]; }
+    const std::string& Url(uint32_t index) const { return urls_[index]; }
+
+    // Positions (ascending, i.e. walk order) of the live URLs whose ASCII lower case contains
+    // lowerSite. Empty for an empty site.
+    std::vector<uint32_t> Matching(std::string_view lowerSite);
+
+private:
+    void BuildIndex();
+
+    bool walked_ = false;
+    std::vector<std::string> urls_;
+    std::vector<std::string> lower_;
+    std::vector<bool> alive_;
+    std::unordered_map<std::string, std::vector<uint32_t>> positions_;
+
+    // Postings in compressed-row form: bucket b owns postings_[offsets_[b] .. offsets_[b + 1]).
+    bool indexed_ = false;
+    uint32_t indexedCount_ = 0;
+    std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> postings_;
+};
+
+}  // namespace brisora
