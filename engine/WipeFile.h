@@ -1,0 +1,30 @@
+// Secure removal of one file: overwrite it in place as often as its level asks, force every
+// pass to the disk, then delete it. Reports nothing and raises nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/SecLevel.h"
+#include "platform/FileSystem.h"
+#include "platform/Progress.h"
+
+namespace brisora {
+
+inline constexpr std::size_t WipeBufferSize = 4096;
+using PassBuffer = std::array<std::uint8_t, WipeBufferSize>;
+
+// 1 for levels 0, 1 and 2 (for the pass indicator), 2 for level 3, 7 for level 4.
+int PassCount(TSecLevel level);
+
+// Fills the whole buffer with the content of pass `pass` (from 1) of `level`; a random pass
+// draws 4096 bytes from the process-wide generator.
+void FillPassBuffer(PassBuffer& buffer, TSecLevel level, int pass);
+
+// `passBar` and `ui` are driven only when `showProgress` is set (either may be null).
+void WipeFile(IFileSystem& fs, const std::string& path, IProgressBar* passBar,
+              IUserInterfacePump* ui, bool showProgress, TSecLevel level);
+
+}  // namespace brisora

@@ -1,0 +1,64 @@
+// In-memory file system for native tests: records every operation in order, keeps each file's
+// bytes, snapshots the content at every flush, and injects failures, links and hard links.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace brisora {
+
+struct FakeFile {
+    std::string content;         // the bytes, unless the file is too large to hold
+    std::uint64_t size = 0;      // the length; equals content.size() when the bytes are held
+    bool holdsContent = true;
+    bool readOnly = false;
+    bool isReparsePoint = false;
+    std::uint32_t linkCount = 1;
+    bool denyAttributes = false;  // resetting attributes fails (access denied)
+    bool lockedForWriting = false;  // held by another program that doesn't share writing
+    bool failWrites = false;
+    bool failFlushes = false;
+};
+
+class FakeFileSystem : public IFileSystem {
+public:
+    FakeFile& AddFile(const std::string& path, std::string content);
+    // A file whose bytes aren't held: only its writes are counted.
+    FakeFile& AddLargeFile(const std::string& path, std::uint64_t size);
+    bool Exists(const std::string& path) const { return files_.count(path) > 0; }
+    FakeFile& File(const std::string& path) { return files_.at(path); }
+
+    // Operations in order: "ResetAttributes", "FindFileSize", "Open", "LinkInfo", "SeekTo 0",
+    // "Write 4096 x3" (consecutive equal writes folded), "Flush", "Close", "Remove", "FileExists".
+    std::vector<std::string> log;
+    // The file's bytes at each flush (its length as text when the bytes aren't held).
+    std::vector<std::string> flushedContents;
+    // Total bytes written between flushes.
+    std::vector<std::uint64_t> bytesWrittenPerPass;
+    // Where the next log lines also go (the progress fakes share one order).
+    std::vector<std::string>* sharedLog = nullptr;
+
+    bool ResetAttributes(const std::string& path) override;
+    std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
+    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+    bool FileExists(const std::string& path) override;
+
+    void Record(const std::string& line);
+    void RecordWrite(std::size_t count);
+
+private:
+    std::map<std::string, FakeFile> files_;
+    std::size_t lastWriteCount_ = 0;
+    std::size_t lastWriteRepeats_ = 0;
+    std::uint64_t bytesThisPass_ = 0;
+    friend class FakeOverwriteFile;
+};
+
+}  // namespace brisora
