@@ -1,0 +1,223 @@
+// Content via CreateUrlCacheEntryA + the file + CommitUrlCacheEntryA, cookies via
+// InternetSetCookieA, history via a committed "Visited:" entry.
+#include "tools/cacheseed/Seeder.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace brisora::cacheseed {
+
+namespace {
+
+constexpr const char* kCookieExpiry = "; expires=Sat, 01-Jan-2050 00:00:00 GMT";
+
+std::string ErrorText(const char* what) { return std::string(what) + " failed, error " + std::to_string(GetLastError()); }
+
+struct FileCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueFile = std::unique_ptr<void, FileCloser>;
+
+struct FindCloser {
+    void operator()(HANDLE handle) const { FindCloseUrlCache(handle); }
+};
+using UniqueCacheFind = std::unique_ptr<void, FindCloser>;
+
+FILETIME Now() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return now;
+}
+
+FILETIME InOneYear() {
+    const FILETIME now = Now();
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart += 365ULL * 24 * 3600 * 10'000'000ULL;
+    return FILETIME{time.LowPart, time.HighPart};
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// "name.ext" in `dir`, or "name[1].ext", "name[2].ext"... when taken, as the cache itself does.
+std::string FreePathFor(const std::string& dir, const std::string& name) {
+    if (!Exists(dir + name)) return dir + name;
+    const size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot);
+    const std::string tail = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (int n = 1;; ++n) {
+        const std::string candidate = dir + stem + "[" + std::to_string(n) + "]" + tail;
+        if (!Exists(candidate)) return candidate;
+    }
+}
+
+bool WriteFiller(const std::string& path, uint64_t size) {
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        file.release();
+        return false;
+    }
+    static const std::string kPattern = "cacheseed filler\n";
+    std::string chunk;
+    while (chunk.size() < 65536) chunk += kPattern;
+    while (size > 0) {
+        const DWORD part = static_cast<DWORD>(std::min<uint64_t>(size, chunk.size()));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), chunk.data(), part, &written, nullptr) || written != part) return false;
+        size -= part;
+    }
+    return true;
+}
+
+// Every cookie entry URL ("Cookie:user@host/path/"), read with the plain walk.
+std::vector<std::string> CookieEntryUrls(std::vector<std::string>* localPaths) {
+    std::vector<std::string> urls;
+    std::vector<char> buffer;
+    DWORD size = 0;
+    FindFirstUrlCacheEntryA("Cookie:", nullptr, &size);  // null buffer with size 0: sizing only
+    if (size == 0) return urls;
+    buffer.assign(size, 0);
+    UniqueCacheFind find(FindFirstUrlCacheEntryA("Cookie:", reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()), &size));
+    if (!find) return urls;
+    for (;;) {
+        const auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+        urls.push_back(info->lpszSourceUrlName ? info->lpszSourceUrlName : "");
+        localPaths->push_back(info->lpszLocalFileName ? info->lpszLocalFileName : "");
+        size = 0;
+        if (FindNextUrlCacheEntryA(find.get(), nullptr, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+        buffer.assign(size, 0);
+        if (!FindNextUrlCacheEntryA(find.get(), reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()), &size)) break;
+    }
+    return urls;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return text;
+}
+
+// "host/path" of a URL, without scheme, user, port or query: what follows "@" in a cookie entry.
+std::string HostAndPath(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t slash = url.find('/', start);
+    std::string host = url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    if (const size_t colon = host.find(':'); colon != std::string::npos) host.erase(colon);
+    std::string path = slash == std::string::npos ? "/" : url.substr(slash);
+    path.erase(std::min(path.find_first_of("?#"), path.size()));
+    return AsciiLower(host) + path;
+}
+
+}  // namespace
+
+Seeder::Seeder() {
+    char name[256] = {};
+    DWORD length = sizeof(name);
+    if (GetUserNameA(name, &length)) user_ = name;
+}
+
+SeededEntry Seeder::Seed(const FixtureEntry& entry) {
+    switch (entry.kind) {
+        case EntryKind::Content: return SeedContent(entry);
+        case EntryKind::Cookie: return SeedCookie(entry);
+        case EntryKind::History: return SeedHistory(entry);
+    }
+    return {};
+}
+
+SeededEntry Seeder::SeedContent(const FixtureEntry& entry) {
+    SeededEntry result;
+    if (entry.fileName.find_first_of("\\/:") != std::string::npos) {
+        result.error = "file name must not contain a path";
+        return result;
+    }
+    const std::string extension = entry.fileName == "-" ? std::string() : ExtensionOf(entry.fileName);
+    char created[MAX_PATH] = {};
+    if (!CreateUrlCacheEntryA(entry.url.c_str(), static_cast<DWORD>(entry.fileSize),
+                              extension.empty() ? nullptr : extension.c_str(), created, 0)) {
+        result.error = ErrorText("CreateUrlCacheEntryA");
+        return result;
+    }
+    std::string path = created;
+    if (entry.fileName != "-") {
+        // Same container subdirectory (the commit checks it, case-sensitively), chosen name.
+        const std::string dir = path.substr(0, path.rfind('\\') + 1);
+        DeleteFileA(path.c_str());  // the name the cache reserved, if it made the file
+        path = FreePathFor(dir, entry.fileName);
+    }
+    if (!WriteFiller(path, entry.fileSize)) {
+        result.error = ErrorText("writing the local file");
+        return result;
+    }
+    const FILETIME expire = InOneYear();
+    const FILETIME modified = Now();
+    if (!CommitUrlCacheEntryA(entry.url.c_str(), path.c_str(), expire, modified, NORMAL_CACHE_ENTRY, nullptr, 0,
+                              extension.empty() ? nullptr : extension.c_str(), nullptr)) {
+        result.error = ErrorText("CommitUrlCacheEntryA");
+        DeleteFileA(path.c_str());
+        return result;
+    }
+    result.ok = true;
+    result.cacheUrl = entry.url;
+    result.localPath = path;
+    return result;
+}
+
+SeededEntry Seeder::SeedCookie(const FixtureEntry& entry) {
+    SeededEntry result;
+    const std::string data = entry.cookie + kCookieExpiry;
+    if (!InternetSetCookieA(entry.url.c_str(), nullptr, data.c_str())) {
+        result.error = ErrorText("InternetSetCookieA");
+        return result;
+    }
+    // The entry that holds the cookie: the one whose host/path is the longest prefix of the URL's.
+    const std::string wanted = HostAndPath(entry.url);
+    const std::string prefix = "cookie:" + AsciiLower(user_) + "@";
+    std::vector<std::string> paths;
+    const std::vector<std::string> urls = CookieEntryUrls(&paths);
+    size_t best = urls.size(), bestLength = 0;
+    for (size_t i = 0; i < urls.size(); ++i) {
+        const std::string lower = AsciiLower(urls[i]);
+        if (lower.rfind(prefix, 0) != 0) continue;
+        const std::string hostPath = lower.substr(prefix.size());
+        if (wanted.rfind(hostPath, 0) == 0 && hostPath.size() > bestLength) {
+            best = i;
+            bestLength = hostPath.size();
+        }
+    }
+    if (best == urls.size()) {
+        result.error = "cookie set, but no cookie entry found for it";
+        return result;
+    }
+    result.ok = true;
+    result.cacheUrl = urls[best];
+    result.localPath = paths[best];
+    return result;
+}
+
+SeededEntry Seeder::SeedHistory(const FixtureEntry& entry) {
+    SeededEntry result;
+    const std::string url = "Visited: " + user_ + "@" + entry.url;
+    const FILETIME expire = InOneYear();
+    const FILETIME visited = Now();
+    if (!CommitUrlCacheEntryA(url.c_str(), nullptr, expire, visited, URLHISTORY_CACHE_ENTRY, nullptr, 0, nullptr,
+                              nullptr)) {
+        result.error = ErrorText("CommitUrlCacheEntryA");
+        return result;
+    }
+    result.ok = true;
+    result.cacheUrl = url;
+    return result;
+}
+
+}  // namespace brisora::cacheseed
