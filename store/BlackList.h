@@ -1,0 +1,49 @@
+// The black list: the user's sites with their trace kinds and levels, and the file "blist.dat".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brisora {
+
+class IDataFiles;
+
+struct TBlackListItem {
+    std::string Site;  // matched against cache URLs
+    bool WebPages = false;
+    bool WebImages = false;
+    bool WebOther = false;
+    bool Cookies = false;
+    bool History = false;
+    uint8_t Reserved1 = 0;  // as loaded; never used, always saved as 0
+    uint8_t Reserved2 = 0;
+    int32_t SecLevel = 0;  // a TSecLevel; values outside 0..4 are kept as they are
+
+    bool operator==(const TBlackListItem&) const = default;
+};
+
+// In file order; the list owns its entries.
+using TBlackList = std::vector<std::unique_ptr<TBlackListItem>>;
+
+// The directory of the executable followed by "blist.dat".
+std::string BlackListPath(IDataFiles& files);
+
+// Appends the entries of the file to `list`. A missing file leaves the list as it was; a file
+// that exists but can't be opened raises std::runtime_error "Cannot open file <path>".
+// Damaged records are dropped, the readable ones kept.
+void LoadBlackList(TBlackList& list);
+void LoadBlackList(TBlackList& list, IDataFiles& files, const std::string& path);
+
+// Replaces the file with the entries of `list`. The old file is replaced only once the new
+// content is completely on the disk: on any failure it is left as it was and
+// std::runtime_error is raised ("Cannot create file <path>" when even the temporary file
+// can't be made).
+void SaveBlackList(const TBlackList& list);
+void SaveBlackList(const TBlackList& list, IDataFiles& files, const std::string& path);
+
+// Releases every entry, last first, and empties the list.
+void ClearBlackList(TBlackList& list);
+
+}  // namespace brisora

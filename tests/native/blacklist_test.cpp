@@ -1,0 +1,198 @@
+// The black-list file byte for byte, damaged files, and saves that fail on the way.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeDataFiles.h"
+#include "store/BlackList.h"
+
+namespace brisora {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string Path = "C:\\Program Files\\Brisora\\blist.dat";
+
+TBlackListItem Item(std::string site, std::vector<bool> switches, int32_t level, uint8_t reserved1 = 0,
+                    uint8_t reserved2 = 0) {
+    return {std::move(site), switches[0], switches[1], switches[2], switches[3], switches[4],
+            reserved1,       reserved2,   level};
+}
+
+std::vector<TBlackListItem> Values(const TBlackList& list) {
+    std::vector<TBlackListItem> values;
+    for (const auto& item : list) values.push_back(*item);
+    return values;
+}
+
+TBlackList ListOf(const std::vector<TBlackListItem>& items) {
+    TBlackList list;
+    for (const auto& item : items) list.push_back(std::make_unique<TBlackListItem>(item));
+    return list;
+}
+
+TBlackList LoadFrom(const Bytes& bytes) {
+    FakeDataFiles files;
+    files.files[Path] = bytes;
+    TBlackList list;
+    LoadBlackList(list, files, Path);
+    return list;
+}
+
+struct FileCase {
+    const char* name;
+    Bytes file;
+    std::vector<TBlackListItem> entries;
+    bool roundTrips;  // saving the entries writes exactly `file`
+};
+
+const std::vector<FileCase> FileCases = {
+    {"empty list", {0x00, 0x00, 0x00, 0x00}, {}, true},
+    {"abc, all five kinds, level 2",
+     {0x01, 0x00, 0x00, 0x00,  //
+      0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
+     {Item("abc", {1, 1, 1, 1, 1}, 2)},
+     true},
+    {"empty site takes 15 bytes",
+     {0x01, 0x00, 0x00, 0x00,  //
+      0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+     {Item("", {1, 0, 1, 0, 1}, 0)},
+     true},
+    {"level 7 and 8-bit text keep their order",
+     {0x02, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x78, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00,  //
+      0x02, 0x00, 0x00, 0x00, 0xE9, 0x74, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00},
+     {Item("x", {0, 1, 0, 0, 0}, 7), Item("\xE9t", {0, 0, 0, 1, 0}, 4)},
+     true},
+    {"count 3 with two records loads two",
+     {0x03, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00},
+     {Item("a", {1, 1, 1, 1, 1}, 1), Item("b", {0, 0, 0, 0, 0}, 3)},
+     false},
+    {"negative count loads nothing",
+     {0xFF, 0xFF, 0xFF, 0xFF,  //
+      0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
+     {},
+     false},
+    {"file shorter than the count", {0x01, 0x00}, {}, false},
+    {"truncated record is dropped",
+     {0x02, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x62, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00},
+     {Item("a", {1, 1, 1, 1, 1}, 1)},
+     false},
+    {"site ends at its first zero byte, switches are on when not 0",
+     {0x01, 0x00, 0x00, 0x00,  //
+      0x04, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00, 0x63, 0x02, 0x00, 0xFF, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
+     {Item("ab", {1, 0, 1, 0, 1}, 2)},
+     false},
+    {"negative length drops its record; the next is read right after the length",
+     {0x02, 0x00, 0x00, 0x00,  //
+      0xFE, 0xFF, 0xFF, 0xFF,  //
+      0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
+     {Item("a", {1, 1, 1, 1, 1}, 1)},
+     false},
+    {"length 0x7FFFFFFF in a 40-byte file drops the rest",
+     {0x03, 0x00, 0x00, 0x00,  //
+      0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,  //
+      0xFF, 0xFF, 0xFF, 0x7F, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00},
+     {Item("abc", {1, 1, 1, 1, 1}, 2)},
+     false},
+    {"count 0x7FFFFFFF with one record loads one",
+     {0xFF, 0xFF, 0xFF, 0x7F,  //
+      0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
+     {Item("a", {1, 1, 1, 1, 1}, 1)},
+     false},
+};
+
+TEST(BlackListFile, LoadsAndSavesTheDocumentedBytes) {
+    for (const FileCase& c : FileCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Values(LoadFrom(c.file)), c.entries);
+        if (!c.roundTrips) continue;
+        FakeDataFiles files;
+        SaveBlackList(ListOf(c.entries), files, Path);
+        EXPECT_EQ(files.files[Path], c.file);
+    }
+}
+
+TEST(BlackListFile, ReservedBytesLoadAsTheyAreAndSaveAsZero) {
+    const Bytes stored = {0x01, 0x00, 0x00, 0x00,  //
+                          0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x07, 0x09, 0x01, 0x00, 0x00, 0x00};
+    TBlackList list = LoadFrom(stored);
+    ASSERT_EQ(Values(list), std::vector{Item("a", {1, 1, 1, 1, 1}, 1, 7, 9)});
+
+    FakeDataFiles files;
+    SaveBlackList(list, files, Path);
+    const Bytes saved = {0x01, 0x00, 0x00, 0x00,  //
+                         0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    EXPECT_EQ(files.files[Path], saved);
+}
+
+TEST(BlackListFile, LoadingAppendsAndAMissingFileLeavesTheList) {
+    FakeDataFiles files;
+    TBlackList list = ListOf({Item("kept", {0, 0, 0, 0, 1}, 0)});
+    LoadBlackList(list, files, Path);
+    ASSERT_EQ(list.size(), 1u);
+
+    files.files[Path] = FileCases[3].file;
+    LoadBlackList(list, files, Path);
+    LoadBlackList(list, files, Path);
+    const auto& twice = FileCases[3].entries;
+    EXPECT_EQ(Values(list), (std::vector{Item("kept", {0, 0, 0, 0, 1}, 0), twice[0], twice[1], twice[0], twice[1]}));
+
+    ClearBlackList(list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(BlackListFile, AFileHeldElsewhereCannotBeOpened) {
+    FakeDataFiles files;
+    const std::string path = BlackListPath(files);
+    EXPECT_EQ(path, "C:\\Program Files\\Brisora\\blist.dat");
+    files.files[path] = {0x00, 0x00, 0x00, 0x00};
+    files.held.insert(path);
+    TBlackList list;
+    try {
+        LoadBlackList(list, files, path);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot open file C:\\Program Files\\Brisora\\blist.dat");
+    }
+}
+
+// Whatever step of a save fails, the old file is untouched and no temporary file is left.
+TEST(BlackListFile, AFailedSaveKeepsTheOldFile) {
+    const Bytes old = FileCases[1].file;
+    const TBlackList replacement = ListOf({Item("new", {1, 0, 0, 0, 0}, 4)});
+    const std::string tempPath = Path + ".tmp";
+    const struct {
+        DataFileOp failing;
+        std::string error;
+    } cases[] = {
+        {DataFileOp::CreateTemp, "Cannot create file " + Path},
+        {DataFileOp::Write, "Cannot write file " + Path + "; the previous black list is kept"},
+        {DataFileOp::FlushToDisk, "Cannot write file " + Path + "; the previous black list is kept"},
+        {DataFileOp::Close, "Cannot write file " + Path + "; the previous black list is kept"},
+        {DataFileOp::Replace, "Cannot write file " + Path + "; the previous black list is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error + " at step " + std::to_string(static_cast<int>(c.failing)));
+        FakeDataFiles files;
+        files.files[Path] = old;
+        files.FailOn(c.failing);
+        try {
+            SaveBlackList(replacement, files, Path);
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+        EXPECT_EQ(files.files[Path], old);
+        EXPECT_EQ(files.files.count(tempPath), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace brisora
