@@ -1,0 +1,205 @@
+// WipeFile on real files under the Win32 file API: read-only, locked, vanished and hard-linked
+// files, the content on disk after every pass, and 64-bit sizes from the directory search.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/RandomFill.h"
+#include "engine/WipeFile.h"
+#include "platform/win32/FileSystemWin32.h"
+
+namespace brisora {
+namespace {
+
+std::string TempDirectory() {
+    char buffer[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, buffer);
+    std::string dir = std::string(buffer) + "brisora-wipe-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir + "\\";
+}
+
+void WriteWholeFile(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Reads through a handle of its own that shares everything, as another program would.
+std::string ReadWholeFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
+    std::string content(GetFileSize(file, nullptr), '\0');
+    DWORD got = 0;
+    if (!content.empty()) ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr);
+    CloseHandle(file);
+    content.resize(got);
+    return content;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Pattern(std::size_t size) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i % 26);
+    return content;
+}
+
+class RecordingBar : public IProgressBar, public IUserInterfacePump {
+public:
+    void SetRange(int maximum) override { range = maximum; }
+    void SetPosition(int position) override { positions.push_back(position); }
+    void RepaintWindow() override {}
+    void HandleOnePendingEvent() override {}
+    int range = -1;
+    std::vector<int> positions;
+};
+
+class WipeOnDisk : public ::testing::Test {
+protected:
+    FileSystemWin32 fs;
+    const std::string dir = TempDirectory();
+};
+
+TEST_F(WipeOnDisk, ReadOnlyFileIsWipedAndDeleted) {
+    const std::string path = dir + "readonly.dat";
+    WriteWholeFile(path, Pattern(5000));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    RecordingBar bar;
+
+    WipeFile(fs, path, &bar, &bar, true, slDoD);
+
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(bar.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(WipeOnDisk, FileHeldWithoutWriteSharingStaysUnchanged) {
+    const std::string path = dir + "locked.dat";
+    const std::string content = Pattern(5000);
+    WriteWholeFile(path, content);
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    WipeFile(fs, path, nullptr, nullptr, false, slTwoPass);
+
+    CloseHandle(holder);
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(ReadWholeFile(path), content);
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(WipeOnDisk, VanishedFileOnlyMovesTheIndicatorToItsEnd) {
+    const std::string path = dir + "vanished.dat";
+    RecordingBar bar;
+
+    WipeFile(fs, path, &bar, &bar, true, slTwoPass);
+
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(bar.range, 2);
+    EXPECT_EQ(bar.positions, (std::vector<int>{0, 2}));
+}
+
+TEST_F(WipeOnDisk, SecondHardLinkKeepsItsData) {
+    const std::string path = dir + "linked.dat";
+    const std::string other = dir + "other-name.dat";
+    const std::string content = Pattern(9000);
+    WriteWholeFile(path, content);
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), path.c_str(), nullptr));
+
+    WipeFile(fs, path, nullptr, nullptr, false, slDoD);
+
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(ReadWholeFile(other), content);
+    DeleteFileA(other.c_str());
+}
+
+// Reads the file through a second handle after every flush: what each pass left on the disk.
+class PassReadingFileSystem : public IFileSystem {
+public:
+    explicit PassReadingFileSystem(IFileSystem& real) : real_(real) {}
+    std::vector<std::string> passes;
+
+    bool ResetAttributes(const std::string& path) override { return real_.ResetAttributes(path); }
+    std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return real_.FindFileSize(path); }
+    bool RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
+    bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override {
+        auto file = real_.OpenForOverwrite(path);
+        if (!file) return nullptr;
+        return std::make_unique<Reader>(std::move(file), path, passes);
+    }
+
+private:
+    class Reader : public IOverwriteFile {
+    public:
+        Reader(std::unique_ptr<IOverwriteFile> file, std::string path, std::vector<std::string>& passes)
+            : file_(std::move(file)), path_(std::move(path)), passes_(passes) {}
+        FileLinkInfo LinkInfo() override { return file_->LinkInfo(); }
+        bool SeekTo(std::uint64_t offset) override { return file_->SeekTo(offset); }
+        bool Write(const std::uint8_t* data, std::size_t count) override { return file_->Write(data, count); }
+        bool FlushToDisk() override {
+            const bool flushed = file_->FlushToDisk();
+            passes_.push_back(ReadWholeFile(path_));
+            return flushed;
+        }
+        void Close() override { file_->Close(); }
+
+    private:
+        std::unique_ptr<IOverwriteFile> file_;
+        std::string path_;
+        std::vector<std::string>& passes_;
+    };
+    IFileSystem& real_;
+};
+
+TEST_F(WipeOnDisk, EveryPassReachesTheDiskInPlace) {
+    const std::string path = dir + "passes.dat";
+    WriteWholeFile(path, Pattern(4097));
+    PassReadingFileSystem reading(fs);
+    SetRandomSeed(0);
+
+    WipeFile(reading, path, nullptr, nullptr, false, slDoD);
+
+    ASSERT_EQ(reading.passes.size(), 7u);
+    for (int pass = 0; pass < 6; ++pass) {
+        EXPECT_EQ(reading.passes[pass], std::string(4097, pass % 2 == 0 ? '\x00' : '\xFF')) << "pass " << pass + 1;
+    }
+    // The random pass: a fresh 4096 bytes for the block, another fill for the last byte.
+    const std::string& random = reading.passes[6];
+    ASSERT_EQ(random.size(), 4097u);
+    EXPECT_EQ(random.substr(0, 8), std::string("\x00\x08\xDB\x33\x45\xAB\x51\x29", 8));
+    std::uint32_t seed = 0;
+    std::string expected(2 * 4096, '\0');
+    for (char& byte : expected) byte = static_cast<char>(NextRandomByte(seed));
+    EXPECT_EQ(random, expected.substr(0, 4097));  // the vector fill, as built by this compiler
+    EXPECT_EQ(random.find('\xFF'), std::string::npos);
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(WipeOnDisk, DirectorySearchGivesSixtyFourBitSizes) {
+    const std::string path = dir + "large.dat";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER length{};
+    length.QuadPart = (LONGLONG{1} << 32) + 10;  // sparse: nothing is written
+    ASSERT_TRUE(SetFilePointerEx(file, length, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+
+    EXPECT_EQ(fs.FindFileSize(path), std::optional<std::uint64_t>((std::uint64_t{1} << 32) + 10));
+    EXPECT_EQ(fs.FindFileSize(dir + "missing.dat"), std::nullopt);
+    EXPECT_TRUE(fs.FileExists(path));
+    EXPECT_FALSE(fs.FileExists(dir));
+    DeleteFileA(path.c_str());
+}
+
+}  // namespace
+}  // namespace brisora
