@@ -65,7 +65,7 @@ public:
 
 private:
     UrlStore& Walked(TSearchPattern pattern);
-    void CollectEntry(TIECache& sender);
+    void CollectEntry(TIECache& sender, bool& cancel);
     void Forget(const std::string& url);
     void AppendWithFile(const UrlStore& store, uint32_t index, bool testKind,
                         std::vector<std::string>& files, std::vector<std::string>& urls);
@@ -85,6 +85,7 @@ private:
     UrlStore historyUrls_;
     UrlStore contentUrls_;
     UrlStore* collecting_ = nullptr;
+    bool collectFailed_ = false;
     std::unordered_map<std::string, std::string> localFiles_;  // memoised successful look-ups
 };
 

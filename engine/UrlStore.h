@@ -43,7 +43,7 @@ private:
 
     // Postings in compressed-row form: bucket b owns postings_[offsets_[b] .. offsets_[b + 1]).
     bool indexed_ = false;
-    uint32_t indexedCount_ = 0;
+    unsigned indexedBits_ = 0;
     std::vector<uint32_t> offsets_;
     std::vector<uint32_t> postings_;
 };

@@ -1,0 +1,236 @@
+// TIECache: the two-call entry reads, the walk, look-up, delete and the entry record conversion.
+#include "engine/IECache.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace brisora {
+
+namespace {
+
+// Remembers only a positive answer: the library cannot disappear once it was found.
+bool libraryFound = false;
+
+constexpr uint32_t kInsufficientBuffer = 122;  // the platform's ERROR_INSUFFICIENT_BUFFER
+
+constexpr uint32_t kFilterValues[9] = {0x00000001, 0x00000002, 0x00000004, 0x00100000, 0x00200000,
+                                       0x00000010, 0x00000020, 0x00010000, 0x00020000};
+
+// The set every new component reports before anyone assigns one (value 125).
+constexpr TFilterOptions kDefaultFilterOptions = {NORMAL_ENTRY,     STICKY_ENTRY,
+                                                  COOKIE_ENTRY,     URLHISTORY_ENTRY,
+                                                  TRACK_OFFLINE_ENTRY, TRACK_ONLINE_ENTRY};
+
+const char* PatternText(TSearchPattern pattern) {
+    switch (pattern) {
+        case spCookies: return "Cookie:";
+        case spHistory: return "Visited:";
+        case spUrl: return "";
+        case spAll: break;
+    }
+    return nullptr;
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+bool IsLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Calendar fields -> date-time; 0 when they form no valid date and time.
+TDateTime ToDateTime(const CacheSystemTime& t) {
+    static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.wYear < 1 || t.wYear > 9999 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1) return 0;
+    const unsigned monthDays = kMonthDays[t.wMonth - 1] + (t.wMonth == 2 && IsLeapYear(t.wYear));
+    if (t.wDay > monthDays) return 0;
+    if (t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59 || t.wMilliseconds > 999) return 0;
+    constexpr int64_t kDaysFrom1899To1970 = 25569;
+    const double date = static_cast<double>(DaysFromCivil(t.wYear, t.wMonth, t.wDay) + kDaysFrom1899To1970);
+    const double time =
+        ((t.wHour * 3600.0 + t.wMinute * 60.0 + t.wSecond) * 1000.0 + t.wMilliseconds) / 86400000.0;
+    // Before the epoch the fraction still counts forward from midnight, hence the subtraction.
+    return date < 0 ? date - time : date + time;
+}
+
+TDateTime ConvertTime(IUrlCache& cache, const CacheFileTime& utc) {
+    CacheSystemTime local{};
+    if (!cache.FileTimeToLocalSystemTime(utc, local)) return 0;
+    return ToDateTime(local);
+}
+
+// A NUL-terminated string from the entry buffer. Strings inside the buffer are bounded by its
+// end, so a missing terminator cannot make us read past the allocation.
+std::string CopyText(const char* text, const std::byte* begin, const std::byte* end) {
+    if (text == nullptr) return {};
+    const auto* at = reinterpret_cast<const std::byte*>(text);
+    if (at >= begin && at < end) {
+        const size_t room = static_cast<size_t>(end - at);
+        const void* nul = std::memchr(text, 0, room);
+        return std::string(text, nul ? static_cast<const char*>(nul) - text : room);
+    }
+    return std::string(text);
+}
+
+TEntryInfo ToEntryInfo(IUrlCache& cache, const CacheEntryBuffer& entry, const std::byte* end) {
+    const auto* begin = reinterpret_cast<const std::byte*>(&entry);
+    TEntryInfo info;
+    info.SourceUrlName = CopyText(entry.lpszSourceUrlName, begin, end);
+    info.LocalFileName = CopyText(entry.lpszLocalFileName, begin, end);
+    info.EntryType = entry.CacheEntryType;
+    info.UseCount = entry.dwUseCount;
+    info.HitRate = entry.dwHitRate;
+    info.Size = entry.dwSizeLow;  // the low half of the 64-bit size, by definition
+    info.LastModifiedTime = ConvertTime(cache, entry.LastModifiedTime);
+    info.ExpireTime = ConvertTime(cache, entry.ExpireTime);
+    info.LastAccessTime = ConvertTime(cache, entry.LastAccessTime);
+    info.LastSyncTime = ConvertTime(cache, entry.LastSyncTime);
+    info.HeaderInfo = CopyText(entry.lpHeaderInfo, begin, end);
+    info.FileExtension = CopyText(entry.lpszFileExtension, begin, end);
+    info.ExemptDelta = entry.dwExemptDelta;
+    return info;
+}
+
+// The read shared by walks and look-ups: ask for the size with no buffer, allocate exactly that,
+// read again. No retry when the entry grew in between: the platform's code is the answer.
+template <typename PlatformRead>
+uint32_t ReadEntry(IUrlCache& cache, TEntryInfo& target, PlatformRead read) {
+    uint32_t size = 0;
+    read(static_cast<CacheEntryBuffer*>(nullptr), &size);
+    std::unique_ptr<std::byte[]> buffer;
+    if (size != 0) buffer = std::make_unique<std::byte[]>(size);
+    auto* entry = reinterpret_cast<CacheEntryBuffer*>(buffer.get());
+    const uint32_t allocated = size;
+    if (!read(entry, &size)) return cache.LastError();
+    if (entry == nullptr || allocated < sizeof(CacheEntryBuffer)) return kInsufficientBuffer;
+    target = ToEntryInfo(cache, *entry, buffer.get() + allocated);
+    return kCacheOk;
+}
+
+}  // namespace
+
+namespace detail {
+void ResetLibraryCheck() noexcept { libraryFound = false; }
+}  // namespace detail
+
+uint32_t FilterFromOptions(TFilterOptions options) noexcept {
+    uint32_t filter = 0;
+    for (int option = NORMAL_ENTRY; option <= OCX_ENTRY; ++option)
+        if (options.Contains(static_cast<TFilterOption>(option))) filter += kFilterValues[option];
+    return filter;
+}
+
+// Filter stays 0 here on purpose: the default set is stored without recomputing it, so a
+// component nobody configured walks with an empty mask.
+TIECache::TIECache(IUrlCache& cache, void* owner)
+    : cache_(cache), owner_(owner), filterOptions_(kDefaultFilterOptions) {
+    ClearEntryInfo();
+}
+
+TIECache::~TIECache() { CloseFind(); }
+
+bool TIECache::CheckLibrary(IUrlCache& cache) noexcept {
+    if (libraryFound) return true;
+    try {
+        libraryFound = cache.ProbeLibrary();
+    } catch (...) {
+        libraryFound = false;
+    }
+    return libraryFound;
+}
+
+bool TIECache::LibraryFound() noexcept { return CheckLibrary(cache_); }
+
+void TIECache::SetFilterOptions(TFilterOptions options) noexcept {
+    filterOptions_ = options;
+    filter_ = FilterFromOptions(options);
+}
+
+void TIECache::CloseFind() noexcept {
+    if (find_ != nullptr) cache_.FindClose(find_);
+    find_ = nullptr;
+}
+
+void TIECache::RetrieveEntries(int64_t GroupID) noexcept {
+    if (!CheckLibrary(cache_)) return;
+    cancel_ = false;
+    uint32_t result = FindFirstEntry(GroupID);
+    // A handler's exception must not escape into the caller's frame (a window procedure).
+    auto fire = [this] {
+        if (!onEntry_) return;
+        try {
+            onEntry_(*this, cancel_);
+        } catch (...) {
+            cancel_ = true;
+        }
+    };
+    if (result == kCacheOk) fire();
+    while (result == kCacheOk && !cancel_) {
+        result = FindNextEntry();
+        if (result == kCacheOk) fire();
+    }
+    CloseFind();
+}
+
+uint32_t TIECache::FindFirstEntry(int64_t GroupID) noexcept {
+    if (!CheckLibrary(cache_)) return kCacheUnavailable;
+    CloseFind();
+    try {
+        const char* pattern = PatternText(searchPattern_);
+        return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
+            CacheFindHandle find = cache_.FindFirstEntry(pattern, filter_, GroupID, buffer, size);
+            if (buffer == nullptr) {
+                // The size query should not open a walk; if the platform did, release it.
+                if (find != nullptr) cache_.FindClose(find);
+                return false;
+            }
+            find_ = find;
+            return find != nullptr;
+        });
+    } catch (const std::bad_alloc&) {
+        return kInsufficientBuffer;
+    }
+}
+
+uint32_t TIECache::FindNextEntry() noexcept {
+    if (!CheckLibrary(cache_)) return kCacheUnavailable;
+    try {
+        return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
+            return cache_.FindNextEntry(find_, buffer, size);
+        });
+    } catch (const std::bad_alloc&) {
+        return kInsufficientBuffer;
+    }
+}
+
+uint32_t TIECache::GetEntryInfo(const std::string& Url) noexcept {
+    if (!CheckLibrary(cache_)) return kCacheUnavailable;
+    try {
+        return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
+            return cache_.GetEntryInfo(Url.c_str(), buffer, size);
+        });
+    } catch (const std::bad_alloc&) {
+        return kInsufficientBuffer;
+    }
+}
+
+uint32_t TIECache::DeleteEntry(const std::string& Url) noexcept {
+    if (!CheckLibrary(cache_)) return kCacheOk;
+    if (!cache_.DeleteEntry(Url.c_str())) return cache_.LastError();
+    ClearEntryInfo();
+    return kCacheOk;
+}
+
+void TIECache::ClearEntryInfo() noexcept {
+    if (!CheckLibrary(cache_)) return;
+    entryInfo_ = TEntryInfo{};
+}
+
+}  // namespace brisora
