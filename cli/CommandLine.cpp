@@ -1,0 +1,57 @@
+// Parsing of brisora-cli's options.
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+
+namespace brisora::cli {
+
+std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
+    const auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
+                                          const std::vector<OptionSpec>& known, std::string& error) {
+    ParsedOptions parsed;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
+            error = "unexpected argument '" + argument + "'";
+            return std::nullopt;
+        }
+        const std::string name = argument.substr(2);
+        const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& s) { return s.name == name; });
+        if (spec == known.end()) {
+            error = "unknown option '" + argument + "'";
+            return std::nullopt;
+        }
+        if (parsed.Has(name)) {
+            error = "option '" + argument + "' given twice";
+            return std::nullopt;
+        }
+        std::string value;
+        if (spec->takesValue) {
+            if (i + 1 >= arguments.size()) {
+                error = "option '" + argument + "' needs a value";
+                return std::nullopt;
+            }
+            value = arguments[++i];
+        }
+        parsed.values.emplace(name, std::move(value));
+    }
+    return parsed;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return items;
+        start = comma + 1;
+    }
+}
+
+}  // namespace brisora::cli

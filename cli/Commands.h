@@ -1,0 +1,40 @@
+// brisora-cli's commands: one entry per command word, each implemented in its own file.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/UrlCache.h"
+
+namespace brisora::cli {
+
+// Exit codes shared by every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// What a command works with; main() fills it with the real platform services.
+struct CommandContext {
+    IUrlCache& urlCache;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct Command {
+    const char* name;
+    const char* synopsis;  // one line for the overview
+    const char* help;      // the command's own help text
+    int (*run)(const std::vector<std::string>& arguments, CommandContext& context);
+};
+
+// The known commands, in the order the overview lists them.
+const std::vector<Command>& AllCommands();
+
+int RunSites(const std::vector<std::string>& arguments, CommandContext& context);
+int RunPreview(const std::vector<std::string>& arguments, CommandContext& context);
+
+// Prints "brisora-cli: <message>" and a hint to stderr; returns kExitUsage.
+int UsageError(CommandContext& context, const std::string& command, const std::string& message);
+
+}  // namespace brisora::cli

@@ -1,0 +1,74 @@
+// brisora-cli preview: what the site trace list's Build returns for one site or for all traces.
+#include <ostream>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "engine/MyIECacheList.h"
+
+namespace brisora::cli {
+
+namespace {
+
+struct KindSwitches {
+    bool pages = false, images = false, other = false, cookies = false, history = false;
+};
+
+// Fills `kinds` from "pages,images,..."; false with `error` for an unknown or empty item.
+bool ParseKinds(const std::string& list, KindSwitches& kinds, std::string& error) {
+    for (const std::string& item : SplitList(list)) {
+        if (item == "pages") kinds.pages = true;
+        else if (item == "images") kinds.images = true;
+        else if (item == "other") kinds.other = true;
+        else if (item == "cookies") kinds.cookies = true;
+        else if (item == "history") kinds.history = true;
+        else {
+            error = "unknown trace kind '" + item + "' (use pages, images, other, cookies, history)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunPreview(const std::vector<std::string>& arguments, CommandContext& context) {
+    std::string error;
+    const auto options = ParseOptions(arguments, {{"site", true}, {"kinds", true}, {"all", false}}, error);
+    if (!options) return UsageError(context, "preview", error);
+    if (options->Has("site") == options->Has("all"))
+        return UsageError(context, "preview", "give either --site TEXT or --all");
+    if (options->Has("all") && options->Has("kinds"))
+        return UsageError(context, "preview", "--kinds does not apply to --all");
+
+    TMyIECacheList list(context.urlCache);
+    if (options->Has("all")) {
+        list.SetAllTraces(true);
+    } else {
+        const std::string text = *options->Value("site");
+        const std::string site = SiteNameFromUrl(text);
+        if (site.empty()) return UsageError(context, "preview", "'" + text + "' gives an empty site name");
+        KindSwitches kinds{true, true, true, true, true};
+        if (const auto list_text = options->Value("kinds")) {
+            kinds = {};
+            if (!ParseKinds(*list_text, kinds, error)) return UsageError(context, "preview", error);
+        }
+        list.SetPageContent(kinds.pages);
+        list.SetImagesAndMedia(kinds.images);
+        list.SetOtherFiles(kinds.other);
+        list.SetCookies(kinds.cookies);
+        list.SetHistory(kinds.history);
+        list.SetSite(site);
+    }
+    if (!TIECache::CheckLibrary(context.urlCache)) {
+        context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
+        return kExitFailed;
+    }
+
+    std::vector<std::string> files, urls;
+    list.Build(&files, &urls);
+    for (size_t i = 0; i < files.size() && i < urls.size(); ++i) context.out << files[i] << '\t' << urls[i] << '\n';
+    for (const std::string& url : list.PendingHistory()) context.out << "history\t" << url << '\n';
+    return kExitOk;
+}
+
+}  // namespace brisora::cli

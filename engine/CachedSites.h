@@ -1,0 +1,59 @@
+// The sites that have traces in the URL cache, and each site's traces, as the cached-sites browser lists them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/IECache.h"
+#include "platform/UrlCache.h"
+
+namespace brisora {
+
+// One site's traces; every path is a live entry's local file.
+struct SiteTraces {
+    std::vector<std::string> filePaths;    // content entries of the site, walk order
+    std::vector<std::string> cookiePaths;  // cookie entries of the site, walk order
+    std::vector<std::string> historyRows;  // "user@visited URL", see HistoryRow
+};
+
+// Reads the cache once (cookies, history, content) and answers per site from those URLs.
+// Single-threaded; nothing is thrown through the cache component's callback.
+class CachedSites {
+public:
+    explicit CachedSites(IUrlCache& cache);
+    CachedSites(const CachedSites&) = delete;
+    CachedSites& operator=(const CachedSites&) = delete;
+
+    // Walks the three patterns and derives the site names. Replaces what an earlier Load read.
+    void Load();
+
+    // Names from the content URLs only (SiteNameFromUrl), empty ones dropped, unique without
+    // regard to case (the first spelling stays), sorted by their locale lower case.
+    const std::vector<std::string>& SiteNames() const { return siteNames_; }
+
+    // The site's traces; looks each matching URL up in the cache again, so entries gone since
+    // Load and entries without a local file are left out.
+    SiteTraces TracesOf(std::string_view site);
+
+    // All entries read by Load, of every site, with or without a local file.
+    size_t ContentCount() const { return contentUrls_.size(); }
+    size_t CookieCount() const { return cookieUrls_.size(); }
+    size_t HistoryCount() const { return historyUrls_.size(); }
+
+private:
+    std::string LocalFileFor(const std::string& url);
+
+    TIECache cache_;
+    std::vector<std::string>* collecting_ = nullptr;
+    std::vector<std::string> contentUrls_;
+    std::vector<std::string> cookieUrls_;
+    std::vector<std::string> historyUrls_;
+    std::vector<std::string> siteNames_;
+};
+
+// A history URL as a row: the first "Visited:" (case-sensitive) removed, blanks and control
+// characters trimmed from both ends.
+std::string HistoryRow(std::string_view historyUrl);
+
+}  // namespace brisora
