@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/SecLevel.h"
+
 namespace brisora {
 
 class IRegistry;
@@ -17,7 +19,7 @@ public:
     // Kept under `keyPath` of `registry` instead (tests).
     TOptions(IRegistry& registry, std::string keyPath);
 
-    uint8_t SecLevel = 2;  // a TSecLevel in one byte; not range-checked here
+    uint8_t SecLevel = slRandomWipe;  // a TSecLevel in one byte; not range-checked here
     int32_t IEDetectPeriod = 5;  // seconds
     bool AutoStart = true;
     bool ShowConfirms = true;
