@@ -99,10 +99,23 @@ std::vector<std::string> CookieEntryUrls(std::vector<std::string>* localPaths) {
     return urls;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+// The cache may store a cookie's host lowered by the locale's rule, not only A-Z.
+std::string Lower(std::string text) {
+    if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
     return text;
+}
+
+// Wine keeps a cookie's host in UTF-8; back to the ANSI code page when the text is valid UTF-8.
+std::string AnsiFromUtf8(const std::string& text) {
+    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (wide <= 0) return text;
+    std::wstring utf16(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf16.data(), wide);
+    const int narrow = WideCharToMultiByte(CP_ACP, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (narrow <= 0) return text;
+    std::string ansi(static_cast<size_t>(narrow), '\0');
+    WideCharToMultiByte(CP_ACP, 0, utf16.data(), wide, ansi.data(), narrow, nullptr, nullptr);
+    return ansi;
 }
 
 // "host/path" of a URL, without scheme, user, port or query: what follows "@" in a cookie entry.
@@ -115,7 +128,7 @@ std::string HostAndPath(const std::string& url) {
     if (const size_t colon = host.find(':'); colon != std::string::npos) host.erase(colon);
     std::string path = slash == std::string::npos ? "/" : url.substr(slash);
     path.erase(std::min(path.find_first_of("?#"), path.size()));
-    return AsciiLower(host) + path;
+    return Lower(host) + path;
 }
 
 }  // namespace
@@ -175,24 +188,33 @@ SeededEntry Seeder::SeedContent(const FixtureEntry& entry) {
 
 SeededEntry Seeder::SeedCookie(const FixtureEntry& entry) {
     SeededEntry result;
+    std::vector<std::string> pathsBefore;
+    const std::vector<std::string> urlsBefore = CookieEntryUrls(&pathsBefore);
     const std::string data = entry.cookie + kCookieExpiry;
     if (!InternetSetCookieA(entry.url.c_str(), nullptr, data.c_str())) {
         result.error = ErrorText("InternetSetCookieA");
         return result;
     }
-    // The entry that holds the cookie: the one whose host/path is the longest prefix of the URL's.
-    const std::string wanted = HostAndPath(entry.url);
-    const std::string prefix = "cookie:" + AsciiLower(user_) + "@";
     std::vector<std::string> paths;
     const std::vector<std::string> urls = CookieEntryUrls(&paths);
-    size_t best = urls.size(), bestLength = 0;
-    for (size_t i = 0; i < urls.size(); ++i) {
-        const std::string lower = AsciiLower(urls[i]);
-        if (lower.rfind(prefix, 0) != 0) continue;
-        const std::string hostPath = lower.substr(prefix.size());
-        if (wanted.rfind(hostPath, 0) == 0 && hostPath.size() > bestLength) {
-            best = i;
-            bestLength = hostPath.size();
+    size_t best = urls.size();
+    // A new entry is the cookie's. The cache may spell the host otherwise than the URL does
+    // (Wine keeps it in UTF-8), so that is the reliable way.
+    for (size_t i = 0; i < urls.size() && best == urls.size(); ++i)
+        if (std::find(urlsBefore.begin(), urlsBefore.end(), urls[i]) == urlsBefore.end()) best = i;
+    if (best == urls.size()) {
+        // An existing entry took the cookie: the one whose host/path is the longest prefix of the URL's.
+        const std::string wanted = HostAndPath(entry.url);
+        const std::string prefix = "cookie:" + Lower(user_) + "@";
+        size_t bestLength = 0;
+        for (size_t i = 0; i < urls.size(); ++i) {
+            const std::string lower = Lower(AnsiFromUtf8(urls[i]));
+            if (lower.rfind(prefix, 0) != 0) continue;
+            const std::string hostPath = lower.substr(prefix.size());
+            if (wanted.rfind(hostPath, 0) == 0 && hostPath.size() > bestLength) {
+                best = i;
+                bestLength = hostPath.size();
+            }
         }
     }
     if (best == urls.size()) {
