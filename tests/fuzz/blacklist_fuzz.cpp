@@ -1,0 +1,41 @@
+// Fuzz target: any bytes as "blist.dat". The loader must stay within the file, keep no more
+// entries than the file can hold, and what it loads must save and load back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fakes/FakeDataFiles.h"
+#include "store/BlackList.h"
+
+namespace {
+
+const char Path[] = "C:\\Brisora\\blist.dat";
+constexpr size_t SmallestRecord = 15;
+
+std::vector<brisora::TBlackListItem> Normalized(const brisora::TBlackList& list) {
+    std::vector<brisora::TBlackListItem> items;
+    for (const auto& item : list) {
+        items.push_back(*item);
+        items.back().Reserved1 = items.back().Reserved2 = 0;  // never saved
+    }
+    return items;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    brisora::FakeDataFiles files;
+    files.files[Path].assign(data, data + size);
+
+    brisora::TBlackList loaded;
+    brisora::LoadBlackList(loaded, files, Path);
+    if (loaded.size() * SmallestRecord > size) __builtin_trap();
+
+    brisora::SaveBlackList(loaded, files, Path);
+    brisora::TBlackList again;
+    brisora::LoadBlackList(again, files, Path);
+    if (Normalized(again) != Normalized(loaded)) __builtin_trap();
+
+    brisora::ClearBlackList(loaded);
+    return 0;
+}
