@@ -94,17 +94,28 @@ void FillSse2(std::uint32_t& seed, std::uint8_t* out, std::size_t count) {
     FillScalar(seed, out + rounds * Sse2Stride, count - rounds * Sse2Stride);
 }
 
-// Eight lanes x four vectors: 32 bytes per round, lane j of vector k at step 8k + j.
-constexpr unsigned Avx2Stride = 32;
+// Eight lanes x eight vectors: 64 bytes per round, lane j of vector k at step 8k + j. Eight
+// independent chains keep the multiplier busy through the multiply's latency.
+constexpr unsigned Avx2Stride = 64;
 constexpr RandomJump Avx2Jump = RandomJumpOf(Avx2Stride);
 
-__attribute__((target("avx2"))) __m256i BytesOfAvx2(__m256i seeds) {
-    const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-    const __m256i high = _mm256_srli_epi32(seeds, 24);
+// The byte plus one (1..255): 255 x s never reaches 255 << 32, so a high word of 255 always
+// borrows; the caller subtracts the one after packing. No borrow exactly when s <= s << 8.
+__attribute__((target("avx2"))) __m256i BytePlusOneAvx2(__m256i seeds) {
     const __m256i low = _mm256_slli_epi32(seeds, 8);
-    const __m256i borrow =
-        _mm256_cmpgt_epi32(_mm256_xor_si256(seeds, sign), _mm256_xor_si256(low, sign));
-    return _mm256_add_epi32(high, borrow);
+    const __m256i noBorrow = _mm256_cmpeq_epi32(_mm256_min_epu32(seeds, low), seeds);
+    return _mm256_sub_epi32(_mm256_srli_epi32(seeds, 24), noBorrow);
+}
+
+// 32 bytes in order from four vectors of consecutive steps; the packs work within 128-bit
+// halves, and the permutation puts the four 8-byte groups back in order.
+__attribute__((target("avx2"))) __m256i PackBytesAvx2(__m256i v0, __m256i v1, __m256i v2,
+                                                      __m256i v3) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i words01 = _mm256_packs_epi32(BytePlusOneAvx2(v0), BytePlusOneAvx2(v1));
+    const __m256i words23 = _mm256_packs_epi32(BytePlusOneAvx2(v2), BytePlusOneAvx2(v3));
+    const __m256i bytes = _mm256_packus_epi16(words01, words23);
+    return _mm256_sub_epi8(_mm256_permutevar8x32_epi32(bytes, order), _mm256_set1_epi8(1));
 }
 
 __attribute__((target("avx2"))) void FillAvx2(std::uint32_t& seed, std::uint8_t* out,
@@ -117,26 +128,19 @@ __attribute__((target("avx2"))) void FillAvx2(std::uint32_t& seed, std::uint8_t*
             s = s * RandomMultiplier + RandomIncrement;
             lane = s;
         }
-        __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start));
-        __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + 8));
-        __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + 16));
-        __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + 24));
+        __m256i v[8];
+        for (int k = 0; k < 8; ++k) {
+            v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + 8 * k));
+        }
         const __m256i mul = _mm256_set1_epi32(static_cast<int>(Avx2Jump.multiplier));
         const __m256i inc = _mm256_set1_epi32(static_cast<int>(Avx2Jump.increment));
-        // The packs work within 128-bit halves; this puts the four 8-byte groups back in order.
-        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
         for (std::size_t r = 0; r < rounds; ++r) {
-            const __m256i words01 = _mm256_packs_epi32(BytesOfAvx2(v0), BytesOfAvx2(v1));
-            const __m256i words23 = _mm256_packs_epi32(BytesOfAvx2(v2), BytesOfAvx2(v3));
-            const __m256i bytes = _mm256_packus_epi16(words01, words23);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * Avx2Stride),
-                                _mm256_permutevar8x32_epi32(bytes, order));
-            v0 = _mm256_add_epi32(_mm256_mullo_epi32(v0, mul), inc);
-            v1 = _mm256_add_epi32(_mm256_mullo_epi32(v1, mul), inc);
-            v2 = _mm256_add_epi32(_mm256_mullo_epi32(v2, mul), inc);
-            v3 = _mm256_add_epi32(_mm256_mullo_epi32(v3, mul), inc);
+            std::uint8_t* block = out + r * Avx2Stride;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), PackBytesAvx2(v[0], v[1], v[2], v[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 32), PackBytesAvx2(v[4], v[5], v[6], v[7]));
+            for (auto& lanes : v) lanes = _mm256_add_epi32(_mm256_mullo_epi32(lanes, mul), inc);
         }
-        seed = PreviousSeed(static_cast<std::uint32_t>(_mm256_cvtsi256_si32(v0)));
+        seed = PreviousSeed(static_cast<std::uint32_t>(_mm256_cvtsi256_si32(v[0])));
     }
     FillScalar(seed, out + rounds * Avx2Stride, count - rounds * Avx2Stride);
 }
