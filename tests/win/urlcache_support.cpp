@@ -1,0 +1,152 @@
+// Process and cache helpers of the URL-cache Wine tests.
+#include "urlcache_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/IECache.h"
+#include "platform/win32/UrlCacheWin32.h"
+
+namespace brisora::wintest {
+
+namespace {
+
+std::string Directory() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text = path;
+    return text.substr(0, text.rfind('\\') + 1);
+}
+
+std::string TempFile(const char* prefix) {
+    char dir[MAX_PATH] = {}, name[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, prefix, 0, name);
+    return name;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string out = text.str(), clean;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) clean += out[i];
+    return clean;
+}
+
+struct Handle {
+    HANDLE value;
+    ~Handle() {
+        if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
+    }
+};
+
+HANDLE InheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::string& exe, const std::vector<std::string>& arguments) {
+    ToolRun run;
+    const std::string outPath = TempFile("out"), errPath = TempFile("err");
+    {
+        Handle out{InheritableFile(outPath)}, err{InheritableFile(errPath)};
+        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+        Handle in{CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)};
+        const std::string path = Directory() + exe;
+        std::string commandLine = "\"" + path + "\"";
+        for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.value;
+        startup.hStdOutput = out.value;
+        startup.hStdError = err.value;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                            &process)) {
+            ADD_FAILURE() << "cannot start " << path << ", error " << GetLastError();
+            return run;
+        }
+        Handle processHandle{process.hProcess}, thread{process.hThread};
+        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 99);
+            ADD_FAILURE() << exe << " did not finish";
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        run.exitCode = static_cast<int>(code);
+    }
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    DeleteFileA(outPath.c_str());
+    DeleteFileA(errPath.c_str());
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::map<std::string, std::string> Seed(const std::string& fixture) {
+    const std::string path = TempFile("fix");
+    std::ofstream(path, std::ios::binary) << fixture;
+    const ToolRun run = RunTool("cacheseed.exe", {path});
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, std::string> seeded;
+    for (const std::string& line : Lines(run.out)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) seeded[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return seeded;
+}
+
+void ClearUrlCache() {
+    TIECache cache(PlatformUrlCache());
+    cache.SetFilterOptions(TFilterOptions::All());
+    std::vector<std::string> urls;
+    cache.SetOnEntry([&](TIECache& sender, bool&) { urls.push_back(sender.EntryInfo().SourceUrlName); });
+    cache.RetrieveEntries(0);
+    for (const std::string& url : urls) cache.DeleteEntry(url);
+}
+
+std::string LongUrl() {
+    const std::string head = "http://www.longurl.test/", tail = ".htm";
+    return head + std::string(6000 - head.size() - tail.size(), 'a') + tail;
+}
+
+const std::map<std::string, std::string>& BaseCache() {
+    static const std::map<std::string, std::string> seeded = [] {
+        ClearUrlCache();
+        return Seed(
+            "# three sites, one of them also under another port\n"
+            "content http://www.alpha.test/index.htm index.htm 1000\n"
+            "content http://www.alpha.test/img/logo.gif logo.gif 2000\n"
+            "content http://www.alpha.test/img/PHOTO.JPG PHOTO.JPG 3000\n"
+            "content http://www.alpha.test/app.js app.js 400\n"
+            "content http://www.alpha.test/feed feed 50\n"
+            "content http://alpha.test:8080/port.htm port.htm 60\n"
+            "cookie http://www.alpha.test/ id=1\n"
+            "history http://www.alpha.test/\n"
+            "history http://www.alpha.test/img/\n"
+            "content http://beta.test/b.html b.html 700\n"
+            "cookie http://beta.test/ s=2\n"
+            "history http://beta.test/b.html\n"
+            "content http://www.caf\xE9.test/\xC0\xFF\x80.htm \xE9t\xE9.htm 70\n"
+            "content " + LongUrl() + " long.htm 80\n");
+    }();
+    return seeded;
+}
+
+}  // namespace brisora::wintest
