@@ -2,15 +2,25 @@
 #include "engine/UrlStore.h"
 
 #include <algorithm>
-#include <limits>
+#include <iterator>
+#include <utility>
 
 #include "platform/TextCase.h"
+
+
 
 namespace brisora {
 
 namespace {
 
 constexpr size_t kGram = 3;
+// Only trigrams starting at every kStride-th position of a URL are posted. An occurrence of the
+// site text then has, for some offset class c (0 <= c < kStride), every site trigram at offset
+// i = c (mod kStride) posted; the union over the classes of each class's shortest list holds all
+// candidates. This needs kStride trigrams in the site text and quarters the building cost; where a
+// class has two trigrams, their lists are intersected before verifying.
+constexpr size_t kStride = 4;
+constexpr size_t kIndexedSiteLength = kGram + kStride - 1;
 
 uint32_t Bucket(const char* text, unsigned bits) {
     const uint32_t gram = static_cast<uint32_t>(static_cast<unsigned char>(text[0])) << 16 |
@@ -19,17 +29,19 @@ uint32_t Bucket(const char* text, unsigned bits) {
     return (gram * 2654435761u) >> (32 - bits);
 }
 
-// About eight buckets per URL keeps the lists short without wasting memory on small caches.
+// Two buckets per URL, at most 2^17: the counters stay small enough for the processor's cache,
+// which matters more for building than a few more candidates to verify.
 unsigned BucketBits(size_t urls) {
     unsigned bits = 8;
-    while (bits < 20 && (size_t{1} << bits) < urls * 8) ++bits;
+    while (bits < 17 && (size_t{1} << bits) < urls * 2) ++bits;
     return bits;
 }
 
 }  // namespace
 
 void UrlStore::Add(std::string url) {
-    lower_.push_back(AsciiLowerCase(url));
+    lowerText_ += AsciiLowerCase(url);
+    lowerStart_.push_back(static_cast<uint32_t>(lowerText_.size()));
     urls_.push_back(std::move(url));
     alive_.push_back(true);
     indexed_ = false;
@@ -47,33 +59,18 @@ void UrlStore::Remove(const std::string& url) {
 void UrlStore::BuildIndex() {
     const unsigned bits = BucketBits(urls_.size());
     const size_t buckets = size_t{1} << bits;
-    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> lastUrl(buckets, kNone);  // posts each URL once per bucket
     offsets_.assign(buckets + 1, 0);
-    for (uint32_t i = 0; i < Count(); ++i) {
-        const std::string& text = lower_[i];
-        for (size_t at = 0; at + kGram <= text.size(); ++at) {
-            const uint32_t b = Bucket(text.data() + at, bits);
-            if (lastUrl[b] != i) {
-                lastUrl[b] = i;
-                ++offsets_[b + 1];
-            }
+    auto eachTrigram = [&](auto&& visit) {
+        for (uint32_t i = 0; i < Count(); ++i) {
+            const std::string_view text = Lower(i);
+            for (size_t at = 0; at + kGram <= text.size(); at += kStride) visit(i, Bucket(text.data() + at, bits));
         }
-    }
+    };
+    eachTrigram([&](uint32_t, uint32_t b) { ++offsets_[b + 1]; });
     for (size_t b = 0; b < buckets; ++b) offsets_[b + 1] += offsets_[b];
     postings_.resize(offsets_[buckets]);
     std::vector<uint32_t> next(offsets_.begin(), offsets_.end() - 1);
-    std::fill(lastUrl.begin(), lastUrl.end(), kNone);
-    for (uint32_t i = 0; i < Count(); ++i) {
-        const std::string& text = lower_[i];
-        for (size_t at = 0; at + kGram <= text.size(); ++at) {
-            const uint32_t b = Bucket(text.data() + at, bits);
-            if (lastUrl[b] != i) {
-                lastUrl[b] = i;
-                postings_[next[b]++] = i;
-            }
-        }
-    }
+    eachTrigram([&](uint32_t i, uint32_t b) { postings_[next[b]++] = i; });
     indexedBits_ = bits;
     indexed_ = true;
 }
@@ -82,19 +79,35 @@ std::vector<uint32_t> UrlStore::Matching(std::string_view lowerSite) {
     std::vector<uint32_t> found;
     if (lowerSite.empty()) return found;
     auto verify = [&](uint32_t i) {
-        if (alive_[i] && lower_[i].find(lowerSite) != std::string::npos) found.push_back(i);
+        if (alive_[i] && Lower(i).find(lowerSite) != std::string_view::npos) found.push_back(i);
     };
-    if (lowerSite.size() < kGram) {
+    if (lowerSite.size() < kIndexedSiteLength) {
         for (uint32_t i = 0; i < Count(); ++i) verify(i);
         return found;
     }
     if (!indexed_) BuildIndex();
-    uint32_t best = Bucket(lowerSite.data(), indexedBits_);
-    for (size_t at = 1; at + kGram <= lowerSite.size(); ++at) {
-        const uint32_t b = Bucket(lowerSite.data() + at, indexedBits_);
-        if (offsets_[b + 1] - offsets_[b] < offsets_[best + 1] - offsets_[best]) best = b;
+    auto length = [&](uint32_t b) { return offsets_[b + 1] - offsets_[b]; };
+    auto postings = [&](uint32_t b) {
+        return std::pair(postings_.begin() + offsets_[b], postings_.begin() + offsets_[b + 1]);
+    };
+    std::vector<uint32_t> candidates;
+    for (size_t offsetClass = 0; offsetClass < kStride; ++offsetClass) {
+        // Every trigram of a class is posted for a true match: intersect the two shortest lists.
+        std::vector<uint32_t> buckets;
+        for (size_t at = offsetClass; at + kGram <= lowerSite.size(); at += kStride)
+            buckets.push_back(Bucket(lowerSite.data() + at, indexedBits_));
+        std::sort(buckets.begin(), buckets.end(), [&](uint32_t a, uint32_t b) { return length(a) < length(b); });
+        const auto [first, firstEnd] = postings(buckets[0]);
+        if (buckets.size() == 1) {
+            candidates.insert(candidates.end(), first, firstEnd);
+            continue;
+        }
+        const auto [second, secondEnd] = postings(buckets[1]);
+        std::set_intersection(first, firstEnd, second, secondEnd, std::back_inserter(candidates));
     }
-    for (uint32_t p = offsets_[best]; p < offsets_[best + 1]; ++p) verify(postings_[p]);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (uint32_t i : candidates) verify(i);
     return found;
 }
 

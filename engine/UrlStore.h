@@ -12,10 +12,10 @@ namespace brisora {
 // A clean run builds once per black-list site, and a plain build re-walks the cache up to three
 // times and scans every URL for every site. Instead the list walks each pattern once, keeps the
 // URLs here in walk order with an ASCII-lowered copy, and answers "which URLs contain s" from a
-// trigram index: each URL is posted under the hashed trigrams of its lowered text, a query takes
-// the smallest posting list among the site's trigrams and verifies each candidate with a plain
-// substring search. Site texts shorter than three characters fall back to a scan. Deleted URLs
-// are only marked dead, so positions and postings stay valid.
+// trigram index built at the first query: each URL is posted under the hashed trigrams of its
+// lowered text (sampled, see UrlStore.cpp), a query takes short posting lists among the site's
+// trigrams and verifies each candidate with a plain substring search. Short site texts fall back
+// to a scan. Deleted URLs are only marked dead, so positions and postings stay valid.
 class UrlStore {
 public:
     bool Walked() const { return walked_; }
@@ -34,14 +34,19 @@ public:
 
 private:
     void BuildIndex();
+    std::string_view Lower(uint32_t index) const {
+        return std::string_view(lowerText_).substr(lowerStart_[index], lowerStart_[index + 1] - lowerStart_[index]);
+    }
 
     bool walked_ = false;
     std::vector<std::string> urls_;
-    std::vector<std::string> lower_;
+    std::string lowerText_;               // the ASCII-lowered URLs back to back
+    std::vector<uint32_t> lowerStart_{0};  // URL i is lowerText_[lowerStart_[i] .. lowerStart_[i + 1])
     std::vector<bool> alive_;
     std::unordered_map<std::string, std::vector<uint32_t>> positions_;
 
-    // Postings in compressed-row form: bucket b owns postings_[offsets_[b] .. offsets_[b + 1]).
+    // Postings in compressed-row form: bucket b owns postings_[offsets_[b] .. offsets_[b + 1]),
+    // ascending, a URL once per posted occurrence.
     bool indexed_ = false;
     unsigned indexedBits_ = 0;
     std::vector<uint32_t> offsets_;

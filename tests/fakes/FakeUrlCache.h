@@ -58,6 +58,8 @@ class FakeUrlCache : public IUrlCache {
 public:
     FakeUrlCache();
     ~FakeUrlCache() override;
+    FakeUrlCache(const FakeUrlCache&) = delete;
+    FakeUrlCache& operator=(const FakeUrlCache&) = delete;
 
     // Filling. URLs are taken as given ("Cookie:user@host/", "Visited: user@http://...").
     // The returned reference stays valid for the life of the fake.

@@ -310,8 +310,10 @@ TEST(CacheListReuseTest, ManyBuildsWalkAtMostThreeTimesAndMatchThePlainAlgorithm
         TMyIECacheList list(listCache);
         PlainBuilder plain(plainCache);
         std::mt19937 random(seed * 7919);
-        const char* sites[] = {"abc", "ABC.com", "", "ab", "a", "foo", "user", "\xE4rger", "\xC4rger", "c.n",
-                               "zzz", "abc.com/p1"};
+        // Short texts are scanned, longer ones go through the index: both kinds are needed here.
+        const char* sites[] = {"abc", "ABC.com", "", "ab", "a", "foo", "user", "\xE4rger.de", "\xC4rger", "c.n",
+                               "zzz", "abc.com/p1", "www.abc.net", "news.foo.net", "abcuser@bar.abc",
+                               "/p1?x=ab", "cookie:user@", "zzzzzzzz", "BAR.ABC.COM/"};
 
         for (int step = 0; step < 60; ++step) {
             const unsigned bits = random();
