@@ -1,6 +1,7 @@
 // The settings against an in-memory registry: defaults, write-back, first run, failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
