@@ -1,0 +1,166 @@
+// The clean run: analysis under the wait window, the confirmation, the removal loop.
+#include "engine/CleanRun.h"
+
+#include <memory>
+
+#include "engine/StopFlag.h"
+#include "engine/WipeFile.h"
+
+namespace brisora {
+
+namespace {
+
+constexpr unsigned kPauseBeforeEachFileMs = 50;
+
+// Closes whatever window of the run is still open, on every way out of the run.
+class RunWindowsGuard {
+public:
+    RunWindowsGuard(ICleanRunWindows& windows, bool interactive)
+        : windows_(windows), interactive_(interactive) {}
+    ~RunWindowsGuard() {
+        if (!interactive_) return;
+        try {
+            CloseWait();
+            if (progressOpen_) windows_.CloseProgressWindow();
+        } catch (...) {
+            // A failure while closing must not hide the error that is already travelling.
+        }
+    }
+    void ShowWait(const std::string& text) {
+        if (!interactive_) return;
+        windows_.ShowWaitWindow(text);
+        waitOpen_ = true;
+    }
+    void CloseWait() {
+        if (!waitOpen_) return;
+        waitOpen_ = false;
+        windows_.CloseWaitWindow();
+    }
+    void ProgressOpened() { progressOpen_ = true; }
+    void CloseProgress() {
+        if (!progressOpen_) return;
+        progressOpen_ = false;
+        windows_.CloseProgressWindow();
+    }
+
+private:
+    ICleanRunWindows& windows_;
+    bool interactive_;
+    bool waitOpen_ = false;
+    bool progressOpen_ = false;
+};
+
+TraceWork StartWork(const TOptions& options) {
+    TraceWork work;
+    work.RemoveAll = options.RemoveAll;
+    work.DefaultLevel = options.SecLevel;
+    return work;
+}
+
+// Steps shared by the run and the preview: the black list (loaded in both modes, released as
+// soon as the analysis is over), the collection, the vanished files, the order.
+// Returns the number of vanished files whose cache entries were deleted.
+std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, TraceWork& work,
+                    bool deleteVanishedEntries) {
+    {
+        TBlackList blackList;
+        if (services.loadBlackList) services.loadBlackList(blackList);
+        CollectTraces(list, blackList, work);
+        ClearBlackList(blackList);
+    }
+    const std::size_t dropped = DropVanishedFiles(work, services.files, deleteVanishedEntries ? &list : nullptr);
+    SortByPathLength(work);
+    return deleteVanishedEntries ? dropped : 0;
+}
+
+std::string FileListText(const TraceWork& work) {
+    std::string text;
+    for (const auto& file : work.Files) {
+        text += file;
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+TracePreview PreviewTraces(CleanRunServices& services) {
+    TracePreview preview{StartWork(services.options), {}};
+    TMyIECacheList list(services.cache);
+    Analyse(services, list, preview.work, false);
+    preview.history = list.PendingHistory();
+    return preview;
+}
+
+void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices& services,
+                  CleanRunReport* report) {
+    CleanRunReport local;
+    CleanRunReport& counts = report ? *report : local;
+    ICleanRunWindows& windows = services.windows;
+    RunWindowsGuard guard(windows, interactive);
+
+    TraceWork work = StartWork(services.options);
+    TMyIECacheList list(services.cache);
+    guard.ShowWait("Analyzing your computer, please wait...");
+    counts.entriesDeleted += Analyse(services, list, work, true);
+    guard.CloseWait();
+
+    if (StopRequested) return;
+    const std::size_t n = work.Count();
+    if (n == 0) {
+        counts.historyDeleted += list.PendingHistory().size();
+        list.DeletePendingHistory();
+        return;
+    }
+    if (interactive && !windows.ConfirmSecureDelete(FileListText(work))) return;
+
+    if (interactive) {
+        if (!windows.OpenProgressWindow(caption)) return;
+        guard.ProgressOpened();
+        windows.FilesBar().SetRange(static_cast<int>(n));
+        windows.FilesBar().SetPosition(0);
+        windows.RepaintWindow();
+        windows.HandleOnePendingEvent();
+    }
+
+    bool stopped = false;
+    std::size_t c = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        if (StopRequested) { stopped = true; break; }
+        windows.Wait(kPauseBeforeEachFileMs);
+        ++c;
+        if (interactive) {
+            windows.SetProgressTitle("[" + std::to_string(c) + " of " + std::to_string(n) + "] " + caption);
+            windows.SetProgressText("Removing " + std::to_string(c) + " of " + std::to_string(n) + " files");
+            windows.FilesBar().SetPosition(static_cast<int>(c));
+            windows.RepaintWindow();
+            windows.HandleOnePendingEvent();
+        }
+        if (StopRequested) { stopped = true; break; }
+
+        const std::string& path = work.Files[i];
+        WipeFile(services.files, path, &windows.PassBar(), &windows, interactive,
+                 EffectiveSecLevel(work.LevelOf(i)));
+        // A file still on disk (held without write sharing, access denied) keeps its cache
+        // entry, so that the next run finds it again instead of leaving an untraceable file.
+        if (services.files.FileExists(path)) {
+            ++counts.filesLeft;
+        } else {
+            ++counts.filesRemoved;
+            list.DeleteEntry(work.Urls[i]);
+            ++counts.entriesDeleted;
+        }
+        work.Erase(i);
+        if (StopRequested) { stopped = true; break; }
+    }
+
+    guard.CloseProgress();
+    // The history the analysis collected goes once every file had its turn; after STOP it
+    // waits for the next run, like the files that were not reached.
+    if (!stopped) {
+        counts.historyDeleted += list.PendingHistory().size();
+        list.DeletePendingHistory();
+    }
+}
+
+}  // namespace brisora

@@ -1,0 +1,91 @@
+// The analysis half of a clean run, shared by the run itself and by the preview.
+#include "engine/TraceAnalysis.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace brisora {
+
+void TraceWork::Erase(std::size_t i) {
+    Files.erase(Files.begin() + static_cast<std::ptrdiff_t>(i));
+    Urls.erase(Urls.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!RemoveAll) Levels.erase(Levels.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void TraceWork::Swap(std::size_t i, std::size_t j) {
+    std::swap(Files[i], Files[j]);
+    std::swap(Urls[i], Urls[j]);
+    if (!RemoveAll) std::swap(Levels[i], Levels[j]);
+}
+
+void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work) {
+    list.SetAllTraces(work.RemoveAll);
+    if (work.RemoveAll) {
+        list.Build(&work.Files, &work.Urls);
+        return;
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> urls;
+    for (const auto& entry : blackList) {
+        list.SetPageContent(entry->WebPages);
+        list.SetImagesAndMedia(entry->WebImages);
+        list.SetOtherFiles(entry->WebOther);
+        list.SetCookies(entry->Cookies);
+        list.SetHistory(entry->History);
+        list.SetSite(entry->Site);
+        list.Build(&files, &urls);
+        const auto level = static_cast<uint8_t>(entry->SecLevel & 0xFF);
+        work.Levels.insert(work.Levels.end(), files.size(), level);
+        work.Files.insert(work.Files.end(), files.begin(), files.end());
+        work.Urls.insert(work.Urls.end(), urls.begin(), urls.end());
+    }
+}
+
+std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheList* deleteEntriesOf) {
+    std::size_t dropped = 0;
+    for (std::size_t i = work.Files.size(); i-- > 0;) {
+        if (files.FileExists(work.Files[i])) continue;
+        if (deleteEntriesOf) deleteEntriesOf->DeleteEntry(work.Urls[i]);
+        work.Erase(i);
+        ++dropped;
+    }
+    return dropped;
+}
+
+namespace {
+
+// Hoare-style quicksort with a tracked pivot index: the pivot moves with its element when it
+// is exchanged, so the comparisons always see the same length.
+void SortRange(TraceWork& work, std::ptrdiff_t left, std::ptrdiff_t right) {
+    const auto length = [&work](std::ptrdiff_t i) { return work.Files[static_cast<std::size_t>(i)].size(); };
+    std::ptrdiff_t i = 0;
+    do {
+        i = left;
+        std::ptrdiff_t j = right;
+        std::ptrdiff_t pivot = (left + right) / 2;
+        do {
+            while (length(i) > length(pivot)) ++i;
+            while (length(j) < length(pivot)) --j;
+            if (i <= j) {
+                work.Swap(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+                if (pivot == i)
+                    pivot = j;
+                else if (pivot == j)
+                    pivot = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (left < j) SortRange(work, left, j);
+        left = i;
+    } while (i < right);
+}
+
+}  // namespace
+
+void SortByPathLength(TraceWork& work) {
+    if (work.Files.empty()) return;
+    SortRange(work, 0, static_cast<std::ptrdiff_t>(work.Files.size()) - 1);
+}
+
+}  // namespace brisora

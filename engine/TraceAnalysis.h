@@ -1,0 +1,44 @@
+// What a clean run would remove: the black list (or everything) turned into a work list of
+// files with their cache URLs and levels, vanished files dropped, longest path first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/MyIECacheList.h"
+#include "engine/SecLevel.h"
+#include "platform/FileSystem.h"
+#include "store/BlackList.h"
+
+namespace brisora {
+
+struct TraceWork {
+    bool RemoveAll = false;
+    uint8_t DefaultLevel = slRandomWipe;  // the low byte of the settings' level
+    std::vector<std::string> Files;  // local file paths
+    std::vector<std::string> Urls;   // Urls[i] owns Files[i]
+    std::vector<uint8_t> Levels;     // black-list mode only: Levels[i] for Files[i]
+
+    std::size_t Count() const { return Files.size() < Urls.size() ? Files.size() : Urls.size(); }
+    uint8_t LevelOf(std::size_t i) const { return RemoveAll ? DefaultLevel : Levels[i]; }
+    void Erase(std::size_t i);
+    void Swap(std::size_t i, std::size_t j);
+};
+
+// Asks `list` for the files of every black-list entry in list order (each entry's switches,
+// site and level), or for all traces when `work.RemoveAll` is set. History URLs gather in the
+// list's PendingHistory().
+void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work);
+
+// Drops, last index first, the files that no longer exist. With `deleteEntriesOf` their cache
+// entries go too (a clean run); without it nothing changes anywhere (a preview). Returns the
+// number of files dropped.
+std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheList* deleteEntriesOf);
+
+// Orders the work list by the byte length of the paths, longest first. The quicksort keeps
+// its own order among paths of equal length, which the confirmation shows and the removal
+// follows backwards.
+void SortByPathLength(TraceWork& work);
+
+}  // namespace brisora

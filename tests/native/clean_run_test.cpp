@@ -1,0 +1,389 @@
+// The clean run against fakes: order, levels, STOP points, the confirmation's answer, history,
+// silent mode, and errors that end a run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/CleanRun.h"
+#include "engine/StopFlag.h"
+#include "fakes/FakeCleanRunWindows.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeUrlCache.h"
+
+namespace brisora {
+namespace {
+
+using fakes::FakeUrlCache;
+
+// Puts "Wipe <path>" into the shared log before each file's wipe, so the fake file system's
+// anonymous operations can be told apart file by file.
+class PathLoggingFileSystem : public IFileSystem {
+public:
+    PathLoggingFileSystem(FakeFileSystem& inner, std::vector<std::string>& log) : inner_(inner), log_(log) {}
+    bool ResetAttributes(const std::string& path) override {
+        log_.push_back("Wipe " + path);
+        return inner_.ResetAttributes(path);
+    }
+    std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return inner_.FindFileSize(path); }
+    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override {
+        return inner_.OpenForOverwrite(path);
+    }
+    bool RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
+    bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+
+private:
+    FakeFileSystem& inner_;
+    std::vector<std::string>& log_;
+};
+
+std::unique_ptr<TBlackListItem> Site(const std::string& site, int level, bool other = true, bool history = false,
+                                     bool cookies = false) {
+    auto item = std::make_unique<TBlackListItem>();
+    item->Site = site;
+    item->WebOther = other;
+    item->History = history;
+    item->Cookies = cookies;
+    item->SecLevel = level;
+    return item;
+}
+
+class CleanRunTest : public ::testing::Test {
+public:
+    CleanRunTest() {
+        files.sharedLog = &log;
+        StopRequested = false;
+    }
+    ~CleanRunTest() override { StopRequested = true; }
+
+    // A cached file of the site "abc" whose entry owns a file with this path.
+    void AddCached(const std::string& path, const std::string& url) {
+        cache.AddContent(url, path);
+        files.AddFile(path, "x");
+    }
+    void Run(bool interactive, CleanRunReport* report = nullptr) {
+        CleanRunServices services{cache, loggingFiles, windows, options, [this](TBlackList& list) {
+                                      for (const auto& item : blackList)
+                                          list.push_back(std::make_unique<TBlackListItem>(*item));
+                                  }};
+        RemoveTraces("Removing traces...", interactive, services, report);
+    }
+    // The paths in the order they were wiped.
+    std::vector<std::string> Wiped() const {
+        std::vector<std::string> paths;
+        for (const auto& line : log)
+            if (line.rfind("Wipe ", 0) == 0) paths.push_back(line.substr(5));
+        return paths;
+    }
+    // How many passes each wipe flushed, in wipe order; -1 for a plain delete.
+    std::vector<int> Passes() const {
+        std::vector<int> passes;
+        for (const auto& line : log) {
+            if (line.rfind("Wipe ", 0) == 0) passes.push_back(-1);
+            if (line == "Flush") passes.back() = std::max(passes.back(), 0) + 1;
+        }
+        return passes;
+    }
+    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+
+    std::vector<std::string> log;
+    FakeUrlCache cache;
+    FakeFileSystem files;
+    PathLoggingFileSystem loggingFiles{files, log};
+    FakeCleanRunWindows windows{log};
+    TOptions options;
+    TBlackList blackList;
+};
+
+// Lengths 5, 7, 7, 3, 7 in the order the cache delivers them. The quicksort leaves the three
+// 7-byte paths as c, e, b (a stable sort would give b, c, e).
+TEST_F(CleanRunTest, ConfirmsLongestFirstAndRemovesShortestFirstWithTheQuicksortsTieOrder) {
+    AddCached("aaaaa", "http://abc/a");
+    AddCached("bbbbbbb", "http://abc/b");
+    AddCached("ccccccc", "http://abc/c");
+    AddCached("ddd", "http://abc/d");
+    AddCached("eeeeeee", "http://abc/e");
+    blackList.push_back(Site("abc", slDelete));
+
+    Run(true);
+
+    EXPECT_EQ(windows.confirmedText, "ccccccc\r\neeeeeee\r\nbbbbbbb\r\naaaaa\r\nddd\r\n");
+    EXPECT_EQ(Wiped(), (std::vector<std::string>{"ddd", "aaaaa", "bbbbbbb", "eeeeeee", "ccccccc"}));
+    for (const char* url : {"http://abc/a", "http://abc/b", "http://abc/c", "http://abc/d", "http://abc/e"})
+        EXPECT_FALSE(cache.Contains(url)) << url;
+}
+
+TEST_F(CleanRunTest, ShowsTheCounterInTitleTextAndBarForEveryFile) {
+    for (int i = 0; i < 12; ++i) AddCached("C:\\f" + std::string(static_cast<size_t>(i + 1), 'x'), "http://abc/" + std::to_string(i));
+    blackList.push_back(Site("abc", slDelete));
+
+    Run(true);
+
+    const std::vector<std::string> first = {"Wait 50", "Title [1 of 12] Removing traces...", "Text Removing 1 of 12 files",
+                                            "Files 1", "Repaint", "Event"};
+    const auto at = std::search(log.begin(), log.end(), first.begin(), first.end());
+    ASSERT_NE(at, log.end());
+    EXPECT_TRUE(Logged("OpenProgress Removing traces..."));
+    EXPECT_TRUE(Logged("Files range 12"));
+    EXPECT_TRUE(Logged("Title [12 of 12] Removing traces..."));
+    EXPECT_TRUE(Logged("Text Removing 12 of 12 files"));
+    EXPECT_TRUE(Logged("Files 12"));
+    EXPECT_EQ(log.back(), "CloseProgress");
+}
+
+TEST_F(CleanRunTest, WipesEachFileAtTheLevelOfTheSiteThatSelectedItAfterDropsAndSort) {
+    // Site "one" at level 4, site "two" at level 1, site "three" at level 3, site "four" at 0.
+    AddCached("C:\\one-long-path.htm", "http://one/x");
+    AddCached("C:\\one.htm", "http://one/y");
+    cache.AddContent("http://one/gone", "C:\\one-vanished.htm");  // no file: dropped
+    AddCached("C:\\two-longest-of-all.htm", "http://two/x");
+    AddCached("C:\\3.htm", "http://three/x");
+    AddCached("C:\\four-f.htm", "http://four/x");
+    blackList.push_back(Site("one", slDoD));
+    blackList.push_back(Site("two", slZeroWipe));
+    blackList.push_back(Site("three", slTwoPass));
+    blackList.push_back(Site("four", slDelete));
+
+    Run(false);
+
+    EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\3.htm", "C:\\one.htm", "C:\\four-f.htm", "C:\\one-long-path.htm",
+                                                 "C:\\two-longest-of-all.htm"}));
+    EXPECT_EQ(Passes(), (std::vector<int>{2, 7, -1, 7, 1}));
+    EXPECT_FALSE(cache.Contains("http://one/gone"));  // the vanished file's entry goes too
+}
+
+TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsRemovedTwiceAndTheSecondFindsItGone) {
+    AddCached("C:\\shared.htm", "http://abc.def/x");
+    blackList.push_back(Site("abc", slZeroWipe));
+    blackList.push_back(Site("def", slZeroWipe));
+
+    Run(true);
+
+    EXPECT_EQ(std::count(windows.confirmedText.begin(), windows.confirmedText.end(), '\n'), 2);
+    EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\shared.htm", "C:\\shared.htm"}));
+    EXPECT_EQ(Passes(), (std::vector<int>{1, -1}));  // the second wipe finds nothing to open
+    EXPECT_EQ(cache.DeleteCalls(), 2);
+    EXPECT_FALSE(files.Exists("C:\\shared.htm"));
+}
+
+struct StopCase {
+    const char* name;
+    const char* stopAt;  // the log line at which STOP is pressed (its first occurrence)
+    bool interactive;
+    std::vector<std::string> wiped;
+};
+
+class CleanRunStopTest : public CleanRunTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(CleanRunStopTest, StopEndsTheRunAtTheNextCheck) {
+    const StopCase& c = GetParam();
+    AddCached("C:\\a.htm", "http://abc/a");
+    AddCached("C:\\bb.htm", "http://abc/b");
+    AddCached("C:\\ccc.htm", "http://abc/c");
+    cache.AddHistory("Visited: user@http://abc/");
+    blackList.push_back(Site("abc", slDoD, true, true));
+    bool pressed = false;
+    windows.onCall = [&](const std::string& line) {
+        if (!pressed && line == c.stopAt) pressed = StopRequested = true;
+    };
+
+    Run(c.interactive);
+
+    EXPECT_EQ(Wiped(), c.wiped);
+    EXPECT_EQ(Passes(), std::vector<int>(c.wiped.size(), 7));  // a file once begun gets every pass
+    for (const char* file : {"C:\\a.htm", "C:\\bb.htm", "C:\\ccc.htm"}) {
+        const bool wasWiped = std::find(c.wiped.begin(), c.wiped.end(), file) != c.wiped.end();
+        EXPECT_EQ(files.Exists(file), !wasWiped) << file;
+    }
+    EXPECT_TRUE(cache.Contains("Visited: user@http://abc/"));  // history waits for the next run
+    if (c.interactive && std::string(c.stopAt) != "CloseWait") {
+        EXPECT_EQ(log.back(), "CloseProgress");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckPoints, CleanRunStopTest,
+    ::testing::Values(
+        // Pressed during the analysis: nothing is confirmed or removed.
+        StopCase{"AfterAnalysis", "CloseWait", true, {}},
+        // Pressed while the progress window opens: the loop ends before its first file.
+        StopCase{"BeforeFirstFile", "Files range 3", true, {}},
+        // Pressed while the counter shows the second file: that file isn't touched.
+        StopCase{"BeforeWipe", "Text Removing 2 of 3 files", true, {"C:\\a.htm"}},
+        // Pressed during the first file's passes: that file is finished, then the run ends.
+        StopCase{"DuringWipe", "Pass 3", true, {"C:\\a.htm"}},
+        // A silent run reads the flag too (pressed while it pauses before the first file).
+        StopCase{"SilentBeforeWipe", "Wait 50", false, {}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(CleanRunTest, DuringWipeStopStillDeletesThatFilesCacheEntry) {
+    AddCached("C:\\a.htm", "http://abc/a");
+    AddCached("C:\\bb.htm", "http://abc/b");
+    blackList.push_back(Site("abc", slDoD));
+    windows.onCall = [&](const std::string& line) {
+        if (line == "Pass 7") StopRequested = true;
+    };
+    Run(true);
+    EXPECT_FALSE(cache.Contains("http://abc/a"));
+    EXPECT_TRUE(cache.Contains("http://abc/b"));
+}
+
+TEST_F(CleanRunTest, NoRemovesNothingAndDeletesNoEntry) {
+    AddCached("C:\\a.htm", "http://abc/a");
+    cache.AddHistory("Visited: user@http://abc/");
+    blackList.push_back(Site("abc", slDoD, true, true));
+    windows.confirmAnswer = false;
+
+    Run(true);
+
+    EXPECT_TRUE(Wiped().empty());
+    EXPECT_TRUE(files.Exists("C:\\a.htm"));
+    EXPECT_TRUE(cache.Contains("http://abc/a"));
+    EXPECT_TRUE(cache.Contains("Visited: user@http://abc/"));
+    EXPECT_FALSE(Logged("OpenProgress Removing traces..."));
+}
+
+TEST_F(CleanRunTest, AnEmptyBlackListShowsOnlyTheWaitWindow) {
+    AddCached("C:\\a.htm", "http://abc/a");
+    Run(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"ShowWait Analyzing your computer, please wait...", "CloseWait"}));
+    EXPECT_TRUE(cache.Contains("http://abc/a"));
+}
+
+TEST_F(CleanRunTest, HistoryAloneIsDeletedWithoutConfirmation) {
+    cache.AddHistory("Visited: user@http://abc/");
+    cache.AddHistory("Visited: user@http://other/");
+    blackList.push_back(Site("abc", slDoD, false, true));
+    CleanRunReport report;
+
+    Run(true, &report);
+
+    EXPECT_FALSE(cache.Contains("Visited: user@http://abc/"));
+    EXPECT_TRUE(cache.Contains("Visited: user@http://other/"));
+    EXPECT_FALSE(Logged("Confirm"));
+    EXPECT_EQ(report.historyDeleted, 1u);
+}
+
+TEST_F(CleanRunTest, ARunThatRemovedFilesAlsoDeletesItsHistory) {
+    AddCached("C:\\a.htm", "http://abc/a");
+    cache.AddHistory("Visited: user@http://abc/");
+    blackList.push_back(Site("abc", slZeroWipe, true, true));
+    Run(true);
+    EXPECT_FALSE(cache.Contains("http://abc/a"));
+    EXPECT_FALSE(cache.Contains("Visited: user@http://abc/"));
+}
+
+TEST_F(CleanRunTest, AFileStillOnDiskAfterItsWipeKeepsItsCacheEntry) {
+    AddCached("C:\\held.htm", "http://abc/held");
+    AddCached("C:\\free.htm", "http://abc/free");
+    files.File("C:\\held.htm").lockedForWriting = true;
+    blackList.push_back(Site("abc", slZeroWipe));
+    CleanRunReport report;
+
+    Run(false, &report);
+
+    EXPECT_TRUE(files.Exists("C:\\held.htm"));
+    EXPECT_TRUE(cache.Contains("http://abc/held"));
+    EXPECT_FALSE(cache.Contains("http://abc/free"));
+    EXPECT_EQ(report.filesRemoved, 1u);
+    EXPECT_EQ(report.filesLeft, 1u);
+}
+
+TEST_F(CleanRunTest, SilentModeRemovesWhatAnInteractiveYesRemoves) {
+    const auto setUp = [](CleanRunTest& t) {
+        t.AddCached("C:\\long-name.htm", "http://abc/1");
+        t.AddCached("C:\\s.gif", "http://abc/2");
+        t.AddCached("C:\\mid-n.txt", "http://xyz/3");
+        t.cache.AddContent("http://abc/gone", "C:\\gone.htm");
+        t.blackList.push_back(Site("abc", slTwoPass));
+        t.blackList.push_back(Site("xyz", slZeroWipe));
+    };
+    struct Probe : CleanRunTest {
+        void TestBody() override {}
+    };
+    Probe silent;
+    Probe interactive;
+    setUp(silent);
+    setUp(interactive);
+
+    silent.Run(false);
+    interactive.Run(true);
+
+    EXPECT_EQ(silent.Wiped(), interactive.Wiped());
+    EXPECT_EQ(silent.Passes(), interactive.Passes());
+    EXPECT_EQ(silent.files.log, interactive.files.log);
+    EXPECT_FALSE(silent.Logged("Confirm"));
+    EXPECT_FALSE(silent.Logged("OpenProgress Removing traces..."));
+    EXPECT_FALSE(silent.Logged("ShowWait Analyzing your computer, please wait..."));
+    EXPECT_FALSE(silent.Logged("Event"));
+}
+
+TEST_F(CleanRunTest, AllTracesModeUsesTheSettingsLevelAndIgnoresTheBlackList) {
+    AddCached("C:\\content.htm", "http://abc/1");
+    cache.AddCookie("Cookie:user@xyz/", "C:\\cookie.txt");
+    files.AddFile("C:\\cookie.txt", "c");
+    options.RemoveAll = true;
+    options.SecLevel = slTwoPass;
+
+    Run(false);
+
+    EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\cookie.txt", "C:\\content.htm"}));
+    EXPECT_EQ(Passes(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(CleanRunTest, AnErrorInsideTheLoopClosesTheWindowsAndReachesTheCaller) {
+    AddCached("C:\\a.htm", "http://abc/a");
+    AddCached("C:\\bb.htm", "http://abc/b");
+    blackList.push_back(Site("abc", slZeroWipe));
+    windows.onCall = [](const std::string& line) {
+        if (line == "Text Removing 2 of 2 files") throw std::runtime_error("window gone");
+    };
+
+    EXPECT_THROW(Run(true), std::runtime_error);
+    EXPECT_EQ(log.back(), "CloseProgress");
+    EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\a.htm"}));
+}
+
+TEST_F(CleanRunTest, ABlackListThatCannotBeOpenedEndsTheRunAfterClosingTheWaitWindow) {
+    CleanRunServices services{cache, loggingFiles, windows, options,
+                              [](TBlackList&) { throw std::runtime_error("Cannot open file C:\\blist.dat"); }};
+    EXPECT_THROW(RemoveTraces("Removing traces...", true, services), std::runtime_error);
+    EXPECT_EQ(log.back(), "CloseWait");
+}
+
+TEST_F(CleanRunTest, AProgressWindowThatCannotOpenEndsTheRunBeforeAnyRemoval) {
+    AddCached("C:\\a.htm", "http://abc/a");
+    blackList.push_back(Site("abc", slZeroWipe));
+    windows.progressWindowCanOpen = false;
+    Run(true);
+    EXPECT_TRUE(Wiped().empty());
+    EXPECT_TRUE(cache.Contains("http://abc/a"));
+}
+
+TEST_F(CleanRunTest, PreviewListsWhatARunWouldRemoveAndChangesNothing) {
+    AddCached("C:\\long-name.htm", "http://abc/1");
+    AddCached("C:\\s.htm", "http://abc/2");
+    cache.AddContent("http://abc/gone", "C:\\gone.htm");
+    cache.AddHistory("Visited: user@http://abc/");
+    blackList.push_back(Site("abc", slTwoPass, true, true));
+    CleanRunServices services{cache, loggingFiles, windows, options, [this](TBlackList& list) {
+                                  for (const auto& item : blackList)
+                                      list.push_back(std::make_unique<TBlackListItem>(*item));
+                              }};
+
+    const TracePreview preview = PreviewTraces(services);
+
+    EXPECT_EQ(preview.work.Files, (std::vector<std::string>{"C:\\long-name.htm", "C:\\s.htm"}));
+    EXPECT_EQ(preview.work.Levels, (std::vector<uint8_t>{3, 3}));
+    EXPECT_EQ(preview.history, (std::vector<std::string>{"Visited: user@http://abc/"}));
+    EXPECT_TRUE(cache.Contains("http://abc/gone"));
+    EXPECT_EQ(cache.DeleteCalls(), 0);
+    // No window and no wipe: the existence tests are all it did.
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const std::string& line) { return line == "FileExists"; }));
+}
+
+}  // namespace
+}  // namespace brisora
