@@ -1,0 +1,103 @@
+// Shows one of the clean run's windows with sample content for a while, for screenshots:
+//   windemo wait|progress|confirm SECONDS RECTFILE
+// RECTFILE receives "x y width height" of the window (screen pixels) once it is up.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/CleanRunWindowsWin32.h"
+#include "dialogs/RemoveFilesConfirmDlg.h"
+
+namespace {
+
+using namespace brisora;
+
+const char* RectFile = nullptr;
+DWORD EndTick = 0;
+
+void WriteRect(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    if (FILE* f = std::fopen(RectFile, "wb")) {
+        std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        std::fclose(f);
+    }
+}
+
+void PumpUntilEnd() {
+    while (GetTickCount() < EndTick) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(20);
+    }
+}
+
+std::string SampleFiles() {
+    const char* cache = "C:\\users\\demo\\AppData\\Local\\Microsoft\\Windows\\INetCache\\";
+    const char* names[] = {"Content.IE5\\K3ZQ8M1D\\product-gallery-large-hero-image[1].jpg",
+                           "Content.IE5\\7HX2PLQ0\\analytics-tracking-bundle.min[2].js",
+                           "Content.IE5\\K3ZQ8M1D\\stylesheet-responsive-layout[1].css",
+                           "Content.IE5\\ZB41WE9N\\newsletter-signup[1].htm",
+                           "INetCookies\\demo@shop.example[2].txt",
+                           "Content.IE5\\7HX2PLQ0\\banner-spring[1].gif",
+                           "INetCookies\\demo@news.example[1].txt",
+                           "Content.IE5\\ZB41WE9N\\index[1].htm",
+                           "Content.IE5\\K3ZQ8M1D\\logo[1].png"};
+    std::string text;
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : names) text += std::string(cache) + name + "\r\n";
+    return text;
+}
+
+void CALLBACK ConfirmTimer(HWND, UINT, UINT_PTR, DWORD) {
+    HWND form = FindWindowA("#32770", "Are you sure to secure delete these files?");
+    if (!form) return;
+    static bool written = false;
+    if (!written) {
+        WriteRect(form);
+        written = true;
+    }
+    if (GetTickCount() >= EndTick) EndDialog(form, IDCANCEL);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: windemo wait|progress|confirm SECONDS RECTFILE\n");
+        return 2;
+    }
+    const std::string which = argv[1];
+    EndTick = GetTickCount() + static_cast<DWORD>(std::atoi(argv[2]) * 1000);
+    RectFile = argv[3];
+    TCleanRunWindowsWin32 windows;
+    if (which == "wait") {
+        windows.ShowWaitWindow("Analyzing your computer, please wait...");
+        WriteRect(FindWindowA("TSplashWindow", nullptr));
+        PumpUntilEnd();
+        windows.CloseWaitWindow();
+    } else if (which == "progress") {
+        if (!windows.OpenProgressWindow("Removing traces...")) return 1;
+        windows.SetProgressTitle("[3 of 12] Removing traces...");
+        windows.SetProgressText("Removing 3 of 12 files");
+        windows.FilesBar().SetRange(12);
+        windows.FilesBar().SetPosition(3);
+        windows.PassBar().SetRange(7);
+        windows.PassBar().SetPosition(4);
+        windows.RepaintWindow();
+        WriteRect(windows.ProgressWindow()->Handle());
+        PumpUntilEnd();
+        windows.CloseProgressWindow();
+    } else if (which == "confirm") {
+        SetTimer(nullptr, 0, 100, ConfirmTimer);
+        ConfirmSecureDelete(SampleFiles());
+    } else {
+        return 2;
+    }
+    return 0;
+}
