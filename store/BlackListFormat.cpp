@@ -1,6 +1,7 @@
 // Encoding and decoding of the black-list file, field by field.
 #include "store/BlackListFormat.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -62,7 +63,7 @@ std::unique_ptr<TBlackListItem> DecodeRecord(ByteCursor& cursor) {
 
     auto item = std::make_unique<TBlackListItem>();
     item->Site.assign(text.begin(), text.end());
-    item->Site.resize(item->Site.find('\0') == std::string::npos ? item->Site.size() : item->Site.find('\0'));
+    item->Site.resize(std::min(item->Site.size(), item->Site.find('\0')));  // up to the first zero byte
 
     uint8_t switches[5] = {};
     for (uint8_t& value : switches)

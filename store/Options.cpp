@@ -2,6 +2,7 @@
 #include "store/Options.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Registry.h"
 

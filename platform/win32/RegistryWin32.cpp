@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace brisora {
 
 namespace {
@@ -55,8 +57,7 @@ public:
             if (status == ERROR_MORE_DATA) continue;
             if (status != ERROR_SUCCESS) return RegistryResult::Failed;
             if (type != REG_SZ && type != REG_EXPAND_SZ) return RegistryResult::WrongType;
-            buffer.resize(got);
-            buffer.resize(buffer.find('\0') == std::string::npos ? buffer.size() : buffer.find('\0'));
+            buffer.resize(std::min<size_t>(got, buffer.find('\0')));  // without the terminator(s)
             value = std::move(buffer);
             return RegistryResult::Ok;
         }
