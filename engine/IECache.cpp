@@ -13,7 +13,10 @@ namespace {
 // Remembers only a positive answer: the library cannot disappear once it was found.
 bool libraryFound = false;
 
-constexpr uint32_t kInsufficientBuffer = 122;  // the platform's ERROR_INSUFFICIENT_BUFFER
+// The platform's codes for failures the component detects itself.
+constexpr uint32_t kInvalidHandle = 6;         // ERROR_INVALID_HANDLE: no walk is open
+constexpr uint32_t kNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+constexpr uint32_t kInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
 
 constexpr uint32_t kFilterValues[9] = {0x00000001, 0x00000002, 0x00000004, 0x00100000, 0x00200000,
                                        0x00000010, 0x00000020, 0x00010000, 0x00020000};
@@ -195,18 +198,19 @@ uint32_t TIECache::FindFirstEntry(int64_t GroupID) noexcept {
             return find != nullptr;
         });
     } catch (const std::bad_alloc&) {
-        return kInsufficientBuffer;
+        return kNotEnoughMemory;
     }
 }
 
 uint32_t TIECache::FindNextEntry() noexcept {
     if (!CheckLibrary(cache_)) return kCacheUnavailable;
+    if (find_ == nullptr) return kInvalidHandle;  // never hand the platform a null find handle
     try {
         return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
             return cache_.FindNextEntry(find_, buffer, size);
         });
     } catch (const std::bad_alloc&) {
-        return kInsufficientBuffer;
+        return kNotEnoughMemory;
     }
 }
 
@@ -217,7 +221,7 @@ uint32_t TIECache::GetEntryInfo(const std::string& Url) noexcept {
             return cache_.GetEntryInfo(Url.c_str(), buffer, size);
         });
     } catch (const std::bad_alloc&) {
-        return kInsufficientBuffer;
+        return kNotEnoughMemory;
     }
 }
 

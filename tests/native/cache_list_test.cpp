@@ -1,6 +1,7 @@
 // TMyIECacheList: builds in both modes, the kind decision, site names, and reused walks kept truthful.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +107,26 @@ TEST_F(CacheListTest, NothingToDo) {
     list.Build(&untouched, nullptr);
     list.Build(nullptr, &untouched);
     EXPECT_EQ(untouched, Strings{"x"});
+}
+
+TEST_F(CacheListTest, HostileUrlsAreMatchedLikeAnyOther) {
+    const std::string longUrl = "http://" + std::string(3000, 'a') + "xyzabc.com/" + std::string(3000, 'b') + ".gif";
+    fake.AddContent(longUrl, "C:\\c\\long.gif");
+    fake.AddContent("http://\xC4rger-abc.com/\x80\xFF.gif", "C:\\c\\\xC4.gif");
+    fakes::FakeCacheEntry nameless;
+    nameless.localFile = "C:\\c\\nameless.gif";
+    fake.Add(fakes::FakeContainer::Content, nameless);  // an entry whose URL is null
+
+    const Switches images{true, false, false, false, false, false};
+    Build(images, "xyzabc.com");  // long enough for the index
+    EXPECT_EQ(urls, Strings{longUrl});
+    Build(images, "\xC4rger-ABC");  // only A-Z are lowered on either side
+    EXPECT_EQ(urls, Strings{"http://\xC4rger-abc.com/\x80\xFF.gif"});
+    Build(images, "\xE4rger-abc");
+    EXPECT_TRUE(urls.empty());
+    Build({false, false, false, false, false, true}, "");  // the nameless entry has nothing to look up
+    EXPECT_EQ(urls.size(), 8u);  // two cookies, four fixture files, the two above
+    EXPECT_EQ(std::count(urls.begin(), urls.end(), ""), 0);
 }
 
 TEST_F(CacheListTest, VanishedEntriesAndMissingLibraryGiveNothing) {

@@ -154,6 +154,7 @@ TEST_F(IECacheTest, ReadsAllocateExactlyAndNeverRetryWhenTheEntryGrew) {
 
 TEST_F(IECacheTest, ResultCodes) {
     Configured(spUrl);
+    EXPECT_EQ(ie.FindNextEntry(), 6u);  // no walk open: the platform is not asked
     EXPECT_EQ(ie.FindFirstEntry(0), 259u);  // nothing matches
     fake.AddContent("http://a/", "C:\\a");
     fake.FailNext(FakeOperation::FindFirst, 5);
