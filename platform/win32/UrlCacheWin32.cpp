@@ -140,6 +140,9 @@ uint32_t EntryType(const std::vector<char>& entry) {
 
 // One plain walk with its read-ahead entry: the entry that passed the filter but did not fit
 // the caller's buffer stays here, so the caller's next call gets the same entry.
+// An entry passes when its type shares a bit with the filter. WinINet documents no meaning for
+// a filter of 0 and the real Ex walk cannot be observed here (it is the stub), so 0 is read as
+// the empty mask it is: nothing passes. Both users of the cache component pass all nine types.
 class UrlCacheWin32::PlainWalk {
 public:
     explicit PlainWalk(uint32_t filter) : filter_(filter) {}
@@ -200,8 +203,8 @@ bool UrlCacheWin32::ProbeLibrary() {
 
 // Wine 8 exports the Ex walk as a stub that fails with error 2 and leaves the size alone. On
 // Windows a sizing call fails with ERROR_INSUFFICIENT_BUFFER (or ERROR_NO_MORE_ITEMS on an
-// empty cache). Decided only when the plain walk shows the cache is not empty, so an empty
-// cache never settles the question wrongly.
+// empty cache). A stub-like answer sends this walk the plain way; it is remembered only once
+// the plain walk shows entries the Ex walk did not, so an empty cache settles nothing.
 bool UrlCacheWin32::ExWalkIsStub() {
     if (exWalkState_ != ExWalkState::Unknown) return exWalkState_ == ExWalkState::Stub;
     const WinInet& api = Api();
@@ -225,7 +228,7 @@ bool UrlCacheWin32::ExWalkIsStub() {
     HANDLE plainFind = api.findFirst(nullptr, nullptr, &plainSize);
     if (plainFind != nullptr) api.findClose(plainFind);
     if (plainSize > 0) exWalkState_ = ExWalkState::Stub;
-    return exWalkState_ == ExWalkState::Stub;
+    return true;
 }
 
 CacheFindHandle UrlCacheWin32::FindFirstEntry(const char* pattern, uint32_t filter, int64_t groupId,
