@@ -80,7 +80,10 @@ private:
     std::string site_;
     std::vector<std::string> pendingHistory_;
 
-    // Each pattern is walked at most once per list; later builds reuse its URLs (see UrlStore).
+    // Each pattern is walked at most once per list and later builds reuse its URLs (see UrlStore),
+    // so a run over n sites costs at most three walks instead of 3n. Deletes through the list keep
+    // the reused data truthful; a list lives for one analysis, so changes made behind its back
+    // show only through look-ups not made before (an entry gone by then is still skipped).
     UrlStore cookieUrls_;
     UrlStore historyUrls_;
     UrlStore contentUrls_;

@@ -7,18 +7,16 @@
 
 #include "platform/TextCase.h"
 
-
-
 namespace brisora {
 
 namespace {
 
 constexpr size_t kGram = 3;
-// Only trigrams starting at every kStride-th position of a URL are posted. An occurrence of the
-// site text then has, for some offset class c (0 <= c < kStride), every site trigram at offset
-// i = c (mod kStride) posted; the union over the classes of each class's shortest list holds all
-// candidates. This needs kStride trigrams in the site text and quarters the building cost; where a
-// class has two trigrams, their lists are intersected before verifying.
+// Only trigrams starting at every kStride-th position of a URL are posted, which quarters the cost
+// of building. An occurrence of the site text then has, for one offset class c (0 <= c < kStride),
+// every site trigram at an offset i = c (mod kStride) posted. So each class contributes the URLs
+// found in its shortest list (intersected with its second shortest), and the union over the
+// classes holds every match. This needs site texts of at least kGram + kStride - 1 characters.
 constexpr size_t kStride = 4;
 constexpr size_t kIndexedSiteLength = kGram + kStride - 1;
 
@@ -41,7 +39,7 @@ unsigned BucketBits(size_t urls) {
 
 void UrlStore::Add(std::string url) {
     lowerText_ += AsciiLowerCase(url);
-    lowerStart_.push_back(static_cast<uint32_t>(lowerText_.size()));
+    lowerStart_.push_back(lowerText_.size());
     urls_.push_back(std::move(url));
     alive_.push_back(true);
     indexed_ = false;

@@ -40,8 +40,8 @@ private:
 
     bool walked_ = false;
     std::vector<std::string> urls_;
-    std::string lowerText_;               // the ASCII-lowered URLs back to back
-    std::vector<uint32_t> lowerStart_{0};  // URL i is lowerText_[lowerStart_[i] .. lowerStart_[i + 1])
+    std::string lowerText_;              // the ASCII-lowered URLs back to back
+    std::vector<size_t> lowerStart_{0};  // URL i is lowerText_[lowerStart_[i] .. lowerStart_[i + 1])
     std::vector<bool> alive_;
     std::unordered_map<std::string, std::vector<uint32_t>> positions_;
 
