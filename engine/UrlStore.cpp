@@ -5,8 +5,6 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/TextCase.h"
-
 namespace brisora {
 
 namespace {
@@ -38,7 +36,11 @@ unsigned BucketBits(size_t urls) {
 }  // namespace
 
 void UrlStore::Add(std::string url) {
-    lowerText_ += AsciiLowerCase(url);
+    // AsciiLowerCase's rule, applied in place: this runs once per cache entry.
+    const size_t start = lowerText_.size();
+    lowerText_ += url;
+    for (size_t i = start; i < lowerText_.size(); ++i)
+        if (lowerText_[i] >= 'A' && lowerText_[i] <= 'Z') lowerText_[i] = static_cast<char>(lowerText_[i] - 'A' + 'a');
     lowerStart_.push_back(lowerText_.size());
     urls_.push_back(std::move(url));
     alive_.push_back(true);
