@@ -1,4 +1,6 @@
 // LocaleLowerCase on Windows (CharLowerBuffA) lowers every byte exactly as platform/TextCase.h documents.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,6 +35,7 @@ constexpr std::array<uint8_t, 256> kExpectedLower = {
 };
 
 TEST(LocaleLowerCaseWin, LowersEveryByteByTheDocumentedRule) {
+    ASSERT_EQ(GetACP(), 1252u) << "the rule holds for the Western European ANSI code page";
     std::string all;
     for (int byte = 0; byte < 256; ++byte) {
         const std::string one(1, static_cast<char>(byte));
