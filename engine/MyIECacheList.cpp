@@ -85,11 +85,11 @@ UrlStore& TMyIECacheList::Walked(TSearchPattern pattern) {
 
 void TMyIECacheList::AppendWithFile(const UrlStore& store, uint32_t index, bool testKind,
                                     std::vector<std::string>& files, std::vector<std::string>& urls) {
-    const std::string& url = store.Url(index);
+    std::string url(store.Url(index));
     std::string file = LocalFileFor(url);
     if (file.empty() || (testKind && !AcceptsByKind(file))) return;
     files.push_back(std::move(file));
-    urls.push_back(url);
+    urls.push_back(std::move(url));
 }
 
 void TMyIECacheList::Build(std::vector<std::string>* Files, std::vector<std::string>* Urls) {
@@ -116,7 +116,7 @@ void TMyIECacheList::Build(std::vector<std::string>* Files, std::vector<std::str
     if (cookies_)
         for (uint32_t i : cookieUrls_.Matching(site)) AppendWithFile(cookieUrls_, i, false, *Files, *Urls);
     if (history_)
-        for (uint32_t i : historyUrls_.Matching(site)) pendingHistory_.push_back(historyUrls_.Url(i));
+        for (uint32_t i : historyUrls_.Matching(site)) pendingHistory_.emplace_back(historyUrls_.Url(i));
 }
 
 bool TMyIECacheList::AcceptsByKind(std::string_view localFile) const {
@@ -128,11 +128,14 @@ bool TMyIECacheList::AcceptsByKind(std::string_view localFile) const {
 }
 
 std::string TMyIECacheList::LocalFileFor(const std::string& Url) {
-    if (auto known = localFiles_.find(Url); known != localFiles_.end()) return known->second;
-    if (cache_.GetEntryInfo(Url) != kCacheOk) return {};
-    const std::string& file = cache_.EntryInfo().LocalFileName;
-    localFiles_.emplace(Url, file);
-    return file;
+    const auto [known, isNew] = localFiles_.try_emplace(Url);
+    if (!isNew) return known->second;
+    if (cache_.GetEntryInfo(Url) != kCacheOk) {
+        localFiles_.erase(known);  // failures are not remembered: ask again next time
+        return {};
+    }
+    known->second = cache_.EntryInfo().LocalFileName;
+    return known->second;
 }
 
 // After a delete the reused walks and look-ups must say what a fresh walk would: the URL is gone.

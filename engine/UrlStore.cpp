@@ -35,29 +35,29 @@ unsigned BucketBits(size_t urls) {
 
 }  // namespace
 
-void UrlStore::Add(std::string url) {
+void UrlStore::Add(std::string_view url) {
+    text_ += url;
     // AsciiLowerCase's rule, applied in place: this runs once per cache entry.
     const size_t start = lowerText_.size();
     lowerText_ += url;
     for (size_t i = start; i < lowerText_.size(); ++i)
         if (lowerText_[i] >= 'A' && lowerText_[i] <= 'Z') lowerText_[i] = static_cast<char>(lowerText_[i] - 'A' + 'a');
-    lowerStart_.push_back(lowerText_.size());
-    urls_.push_back(std::move(url));
+    starts_.push_back(text_.size());
     alive_.push_back(true);
     indexed_ = false;
-    positions_.clear();
+    positions_.clear();  // its keys may point into the old block
 }
 
 void UrlStore::Remove(const std::string& url) {
     if (positions_.empty())
-        for (uint32_t i = 0; i < Count(); ++i) positions_[urls_[i]].push_back(i);
+        for (uint32_t i = 0; i < Count(); ++i) positions_[Url(i)].push_back(i);
     auto found = positions_.find(url);
     if (found == positions_.end()) return;
     for (uint32_t index : found->second) alive_[index] = false;
 }
 
 void UrlStore::BuildIndex() {
-    const unsigned bits = BucketBits(urls_.size());
+    const unsigned bits = BucketBits(Count());
     const size_t buckets = size_t{1} << bits;
     offsets_.assign(buckets + 1, 0);
     auto eachTrigram = [&](auto&& visit) {

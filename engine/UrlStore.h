@@ -20,13 +20,13 @@ class UrlStore {
 public:
     bool Walked() const { return walked_; }
     void MarkWalked() { walked_ = true; }
-    void Add(std::string url);
+    void Add(std::string_view url);
     // Marks every copy of the URL dead; later queries skip it.
     void Remove(const std::string& url);
 
-    uint32_t Count() const { return static_cast<uint32_t>(urls_.size()); }
+    uint32_t Count() const { return static_cast<uint32_t>(alive_.size()); }
     bool Alive(uint32_t index) const { return alive_[index]; }
-    const std::string& Url(uint32_t index) const { return urls_[index]; }
+    std::string_view Url(uint32_t index) const { return Slice(text_, index); }
 
     // Positions (ascending, i.e. walk order) of the live URLs whose ASCII lower case contains
     // lowerSite. Empty for an empty site.
@@ -34,16 +34,19 @@ public:
 
 private:
     void BuildIndex();
-    std::string_view Lower(uint32_t index) const {
-        return std::string_view(lowerText_).substr(lowerStart_[index], lowerStart_[index + 1] - lowerStart_[index]);
+    std::string_view Slice(const std::string& text, uint32_t index) const {
+        return std::string_view(text).substr(starts_[index], starts_[index + 1] - starts_[index]);
     }
+    std::string_view Lower(uint32_t index) const { return Slice(lowerText_, index); }
 
     bool walked_ = false;
-    std::vector<std::string> urls_;
-    std::string lowerText_;              // the ASCII-lowered URLs back to back
-    std::vector<size_t> lowerStart_{0};  // URL i is lowerText_[lowerStart_[i] .. lowerStart_[i + 1])
+    // The URLs back to back as walked and ASCII-lowered (same lengths): URL i is
+    // [starts_[i], starts_[i + 1]) of either text. One block each instead of one string per URL.
+    std::string text_;
+    std::string lowerText_;
+    std::vector<size_t> starts_{0};
     std::vector<bool> alive_;
-    std::unordered_map<std::string, std::vector<uint32_t>> positions_;
+    std::unordered_map<std::string_view, std::vector<uint32_t>> positions_;  // views into text_
 
     // Postings in compressed-row form: bucket b owns postings_[offsets_[b] .. offsets_[b + 1]),
     // ascending, a URL once per posted occurrence.
