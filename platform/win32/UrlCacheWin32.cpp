@@ -88,21 +88,26 @@ bool FailWith(DWORD error) {
 auto AsInfo(void* buffer) { return static_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer); }
 auto AsInfo(CacheEntryBuffer* buffer) { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer); }
 
-// Reads one entry with a walk step `step(buffer, &size)` into `entry`, sized exactly as the
-// library reported (Wine writes a byte or two past a buffer that is a little too short, so
-// never hand it a guessed size). A null buffer always goes with size 0: a null buffer with a
-// non-zero size crashes Wine's plain walk. The sizing call does not advance the walk.
+// Reads one entry with a walk step `step(buffer, &size)` into `entry`, passing exactly the size
+// the library reported (never a guess). Wine writes a byte or two past a buffer that is a little
+// too short, which can only happen if the entry grew in between; the slack behind the passed
+// size takes those bytes. A null buffer always goes with size 0: a null buffer with a non-zero
+// size crashes Wine's plain walk. The sizing call does not advance the walk.
 template <typename Step>
 bool ReadEntry(Step step, std::vector<char>& entry) {
+    constexpr DWORD kSlack = 16;
     for (int attempt = 0; attempt < 4; ++attempt) {  // retried only if the entry grows in between
         DWORD needed = 0;
         if (step(nullptr, &needed)) return FailWith(ERROR_INVALID_DATA);
         const DWORD sizingError = GetLastError();
         if (sizingError != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(INTERNET_CACHE_ENTRY_INFOA))
             return FailWith(sizingError == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : sizingError);
-        entry.assign(needed, '\0');
+        entry.assign(needed + kSlack, '\0');
         DWORD size = needed;
-        if (step(AsInfo(entry.data()), &size)) return true;
+        if (step(AsInfo(entry.data()), &size)) {
+            entry.resize(size >= sizeof(INTERNET_CACHE_ENTRY_INFOA) && size <= needed ? size : needed);  // keeps the data in place
+            return true;
+        }
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
     }
     return FailWith(ERROR_INSUFFICIENT_BUFFER);
