@@ -310,24 +310,19 @@ bool UrlCacheWin32::GetEntryInfo(const char* url, CacheEntryBuffer* buffer, uint
     if (size == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
     const WinInet& api = Api();
     if (api.getEntryInfoEx == nullptr) return FailWith(ERROR_PROC_NOT_FOUND);
-    const auto lookup = [&](INTERNET_CACHE_ENTRY_INFOA* into, DWORD* into_size) {
-        return api.getEntryInfoEx(url, into, into_size, nullptr, nullptr, nullptr, 0) != FALSE;
+    const auto lookup = [&](INTERNET_CACHE_ENTRY_INFOA* into, DWORD* intoSize) {
+        return api.getEntryInfoEx(url, into, intoSize, nullptr, nullptr, nullptr, 0) != FALSE;
     };
-    // Size first, then read into the caller's buffer only when it is large enough: Wine may
-    // write past a buffer that is a little too short.
-    DWORD needed = 0;
-    if (lookup(nullptr, &needed)) return FailWith(ERROR_INVALID_DATA);
-    const DWORD sizingError = GetLastError();
-    if (sizingError != ERROR_INSUFFICIENT_BUFFER) return FailWith(sizingError);
-    if (buffer == nullptr || *size < needed) {
+    if (buffer == nullptr) {  // the sizing call: size 0 with the null buffer
+        DWORD needed = 0;
+        if (lookup(nullptr, &needed)) return FailWith(ERROR_INVALID_DATA);
+        const DWORD error = GetLastError();
         *size = needed;
-        return FailWith(ERROR_INSUFFICIENT_BUFFER);
+        return FailWith(error);
     }
-    DWORD readSize = *size;
-    const bool ok = lookup(AsInfo(buffer), &readSize);
-    const DWORD error = GetLastError();
-    *size = readSize;
-    return ok || FailWith(error);
+    // Read into our own buffer, then copy: the library never sees a buffer that could be short.
+    std::vector<char> entry;
+    return ReadEntry(lookup, entry) && DeliverEntry(entry, buffer, size);
 }
 
 bool UrlCacheWin32::DeleteEntry(const char* url) {

@@ -150,6 +150,12 @@ TEST(UrlCacheAdapter, KeepsTheBufferProtocolOfTheExWalk) {
     size = 0;
     EXPECT_EQ(cache.FindFirstEntry("NoSuchPattern:", allTypes, 0, nullptr, &size), nullptr);
     EXPECT_EQ(cache.LastError(), kErrorNoMoreItems);
+
+    // The look-up keeps the same protocol.
+    const std::string url = "http://www.alpha.test/index.htm";
+    walked.clear();
+    ASSERT_TRUE(readStep([&](CacheEntryBuffer* buffer, uint32_t* s) { return cache.GetEntryInfo(url.c_str(), buffer, s); }));
+    EXPECT_EQ(walked, UrlSet{url});
 }
 
 TEST(UrlCacheAdapter, LooksUpAndDeletesByUrl) {
