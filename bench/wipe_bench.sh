@@ -56,6 +56,7 @@ wine "$windows" fill 256 >"$work/wine.out" 2>&1 </dev/null; tr -d '\r' <"$work/w
 pairs=("random-vs-shred1 l2 shred1 wall"
        "dod-vs-shred7 l4 shred7 wall"
        "zero-vs-dd l1 dd wall"
+       "random-vs-own-zero l2 l1 own"
        "wine-vs-native-random w2 l2 own"
        "wine-vs-native-zero w1 l1 own")
 
@@ -88,12 +89,9 @@ for mib in "${sizes[@]}"; do
       printf "%-24s ours %7.1f MB/s  theirs %7.1f MB/s  ratio of medians %.2f  median ratio %.2f (%s clock)\n",
              n, b/o/1e6, b/t/1e6, t/o, r, c }'
   done
-  # Random pass against our own zero pass, from the same rounds (wall clock).
-  mr=$(paste "$work/random-vs-shred1.l2.times" "$work/zero-vs-dd.l1.times" | awk '{print $3/$1}' | median)
-  printf '%-24s median ratio %.2f (zero time / random time)\n' "random-vs-own-zero" "$mr"
   # Wine's start-up: wall minus own clock of the Wine runs.
   su=$(awk '{print $1-$2}' "$work/wine-vs-native-random.w2.times" | median)
   printf '%-24s %.3f s per process (median, warm wineserver)\n' "wine-start-up" "$su"
-  echo "note: level 4 writes 0x00/0xFF x3 + 1 random pass; shred -n 7 writes its own mix of random and pattern passes"
+  echo "note: MB/s counts the file once however many passes; level 4 writes six 0x00/0xFF passes and one random pass, shred -n 7 its own mix of random and pattern passes"
 done
 rm -f "$target" "$work/template.bin"
