@@ -10,9 +10,8 @@ source "$(dirname "$0")/../scripts/lib.sh"
 native=$(realpath "$1")
 windows=$(realpath "$2")
 rounds=${3:-7}
-shift 3 || true
-sizes=("${@:-64 512}")
-[ $# -gt 0 ] || sizes=(64 512)
+sizes=("${@:4}")
+[ ${#sizes[@]} -gt 0 ] || sizes=(64 512)
 
 work=$BRISORA_ROOT/build/wipe-bench
 mkdir -p "$work"
