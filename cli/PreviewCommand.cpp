@@ -48,9 +48,9 @@ int RunPreview(const std::vector<std::string>& arguments, CommandContext& contex
         const std::string site = SiteNameFromUrl(text);
         if (site.empty()) return UsageError(context, "preview", "'" + text + "' gives an empty site name");
         KindSwitches kinds{true, true, true, true, true};
-        if (const auto list_text = options->Value("kinds")) {
+        if (const auto kindsText = options->Value("kinds")) {
             kinds = {};
-            if (!ParseKinds(*list_text, kinds, error)) return UsageError(context, "preview", error);
+            if (!ParseKinds(*kindsText, kinds, error)) return UsageError(context, "preview", error);
         }
         list.SetPageContent(kinds.pages);
         list.SetImagesAndMedia(kinds.images);

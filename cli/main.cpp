@@ -12,8 +12,10 @@ namespace {
 
 void PrintOverview(std::ostream& out) {
     out << "usage: brisora-cli COMMAND [OPTIONS]\n\ncommands:\n";
-    for (const brisora::cli::Command& command : brisora::cli::AllCommands())
-        out << "  " << command.name << std::string(10 - std::string(command.name).size(), ' ') << command.synopsis << "\n";
+    for (const brisora::cli::Command& command : brisora::cli::AllCommands()) {
+        const std::string name = command.name;
+        out << "  " << name << std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') << command.synopsis << "\n";
+    }
     out << "\n'brisora-cli COMMAND --help' describes a command.\n";
 }
 
