@@ -1,6 +1,7 @@
 // Site trace list: 200 site builds on one list against three plain walks of the same 50,000 entries.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -46,7 +47,9 @@ void Fill(Fixture& f) {
         const std::string n = std::to_string(i);
         const unsigned kind = random() % 20;
         if (kind < 3) {
-            f.cache.AddCookie("Cookie:user@" + host + "/", cacheDir + "INetCookies\\user@" + host + "[" + n + "].txt");
+            // One entry per URL, as in a real cache: a cookie per host and path.
+        f.cache.AddCookie("Cookie:user@" + host + "/p" + n + "/",
+                          cacheDir + "INetCookies\\user@" + host + "[" + n + "].txt");
         } else if (kind < 6) {
             f.cache.AddHistory("Visited: user@http://" + std::string(prefixes[i % 5]) + host + "/page" + n + ".html");
         } else {
@@ -86,7 +89,15 @@ void BM_ListBuilds200Sites(benchmark::State& state) {
     }
     state.counters["items_per_run"] = static_cast<double>(collected) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ListBuilds200Sites)->Unit(benchmark::kMillisecond);
+// The machine is shared: each benchmark is repeated and compared by its fastest repetition,
+// the one least disturbed by other work.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+BENCHMARK(BM_ListBuilds200Sites)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->DisplayAggregatesOnly();
 
 void BM_ThreePlainWalks(benchmark::State& state) {
     Fixture& f = SharedFixture();
@@ -100,9 +111,13 @@ void BM_ThreePlainWalks(benchmark::State& state) {
     }
     state.counters["entries_per_run"] = static_cast<double>(entries) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ThreePlainWalks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreePlainWalks)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->DisplayAggregatesOnly();
 
-// Prints as usual and keeps each benchmark's real and CPU time per run for the ratio line.
+// Prints as usual and keeps each benchmark's fastest real and CPU time for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Times {
@@ -110,9 +125,8 @@ public:
     };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = {run.real_accumulated_time / static_cast<double>(run.iterations),
-                                               run.cpu_accumulated_time / static_cast<double>(run.iterations)};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, Times> times;
