@@ -48,8 +48,8 @@ void Fill(Fixture& f) {
         const unsigned kind = random() % 20;
         if (kind < 3) {
             // One entry per URL, as in a real cache: a cookie per host and path.
-        f.cache.AddCookie("Cookie:user@" + host + "/p" + n + "/",
-                          cacheDir + "INetCookies\\user@" + host + "[" + n + "].txt");
+            f.cache.AddCookie("Cookie:user@" + host + "/p" + n + "/",
+                              cacheDir + "INetCookies\\user@" + host + "[" + n + "].txt");
         } else if (kind < 6) {
             f.cache.AddHistory("Visited: user@http://" + std::string(prefixes[i % 5]) + host + "/page" + n + ".html");
         } else {
