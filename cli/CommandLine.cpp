@@ -12,7 +12,7 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
 }
 
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
-                                          const std::vector<OptionSpec>& known, std::string& error) {
+                                          const std::vector<KnownOption>& known, std::string& error) {
     ParsedOptions parsed;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -21,8 +21,8 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
             return std::nullopt;
         }
         const std::string name = argument.substr(2);
-        const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == known.end()) {
+        const auto option = std::find_if(known.begin(), known.end(), [&](const KnownOption& k) { return k.name == name; });
+        if (option == known.end()) {
             error = "unknown option '" + argument + "'";
             return std::nullopt;
         }
@@ -31,7 +31,7 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
             return std::nullopt;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (i + 1 >= arguments.size()) {
                 error = "option '" + argument + "' needs a value";
                 return std::nullopt;

@@ -8,7 +8,7 @@
 
 namespace brisora::cli {
 
-struct OptionSpec {
+struct KnownOption {
     std::string name;  // without the leading "--"
     bool takesValue = false;
 };
@@ -23,7 +23,7 @@ struct ParsedOptions {
 // Parses the arguments after the command word against the options the command knows. Each
 // option may appear once. On failure returns nothing and puts the reason into `error`.
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
-                                          const std::vector<OptionSpec>& known, std::string& error);
+                                          const std::vector<KnownOption>& known, std::string& error);
 
 // Splits "a,b,c" into its items; empty items are kept, so the caller can reject them.
 std::vector<std::string> SplitList(const std::string& text);
