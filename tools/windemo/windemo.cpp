@@ -16,6 +16,7 @@ using namespace brisora;
 
 const char* RectFile = nullptr;
 DWORD EndTick = 0;
+bool RectWritten = false;
 
 void WriteRect(HWND window) {
     RECT r;
@@ -57,10 +58,9 @@ std::string SampleFiles() {
 void CALLBACK ConfirmTimer(HWND, UINT, UINT_PTR, DWORD) {
     HWND form = FindWindowA("#32770", "Are you sure to secure delete these files?");
     if (!form) return;
-    static bool written = false;
-    if (!written) {
+    if (!RectWritten) {
         WriteRect(form);
-        written = true;
+        RectWritten = true;
     }
     if (GetTickCount() >= EndTick) EndDialog(form, IDCANCEL);
 }
