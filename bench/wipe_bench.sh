@@ -39,6 +39,10 @@ run() {
     shred1) shred -n 1 -x --remove=unlink "$target" ;;
     shred7) shred -n 7 --remove=unlink "$target" ;;
     dd) dd if=/dev/zero of="$target" bs=4096 count="$blocks" conv=notrunc,fsync status=none; rm -f "$target" ;;
+    # The same writes of random bytes made beforehand (read from the page cache): what a
+    # random pass costs when the generator costs nothing.
+    ddrandom) dd if="$work/template.bin" of="$target" bs=4096 count="$blocks" conv=notrunc,fsync status=none
+              rm -f "$target" ;;
   esac
   t1=$(now)
   [ ! -e "$target" ] || { echo "side $side left the file behind" >&2; exit 1; }
@@ -56,6 +60,7 @@ pairs=("random-vs-shred1 l2 shred1 wall"
        "dod-vs-shred7 l4 shred7 wall"
        "zero-vs-dd l1 dd wall"
        "random-vs-own-zero l2 l1 own"
+       "random-vs-dd-random l2 ddrandom wall"
        "wine-vs-native-random w2 l2 own"
        "wine-vs-native-zero w1 l1 own")
 
