@@ -18,11 +18,28 @@ constexpr size_t kGram = 3;
 constexpr size_t kStride = 4;
 constexpr size_t kIndexedSiteLength = kGram + kStride - 1;
 
+// AsciiLowerCase's rule for one byte, without branches: it runs for every byte of every URL.
+unsigned char Lowered(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(byte + ((static_cast<unsigned char>(byte - 'A') < 26u) << 5));
+}
+
+// The bucket of the ASCII-lowered trigram at text.
 uint32_t Bucket(const char* text, unsigned bits) {
-    const uint32_t gram = static_cast<uint32_t>(static_cast<unsigned char>(text[0])) << 16 |
-                          static_cast<uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
-                          static_cast<unsigned char>(text[2]);
+    const uint32_t gram = uint32_t{Lowered(text[0])} << 16 | uint32_t{Lowered(text[1])} << 8 | Lowered(text[2]);
     return (gram * 2654435761u) >> (32 - bits);
+}
+
+// Whether url in ASCII lower case contains lowerSite (not empty, already lowered).
+bool ContainsLowered(std::string_view url, std::string_view lowerSite) {
+    const size_t last = url.size() < lowerSite.size() ? 0 : url.size() - lowerSite.size() + 1;
+    for (size_t at = 0; at < last; ++at) {
+        if (Lowered(url[at]) != static_cast<unsigned char>(lowerSite[0])) continue;
+        size_t k = 1;
+        while (k < lowerSite.size() && Lowered(url[at + k]) == static_cast<unsigned char>(lowerSite[k])) ++k;
+        if (k == lowerSite.size()) return true;
+    }
+    return false;
 }
 
 // Two buckets per URL, at most 2^17: the counters stay small enough for the processor's cache,
@@ -37,11 +54,6 @@ unsigned BucketBits(size_t urls) {
 
 void UrlStore::Add(std::string_view url) {
     text_ += url;
-    // AsciiLowerCase's rule, applied in place: this runs once per cache entry.
-    const size_t start = lowerText_.size();
-    lowerText_ += url;
-    for (size_t i = start; i < lowerText_.size(); ++i)
-        if (lowerText_[i] >= 'A' && lowerText_[i] <= 'Z') lowerText_[i] = static_cast<char>(lowerText_[i] - 'A' + 'a');
     starts_.push_back(text_.size());
     alive_.push_back(true);
     indexed_ = false;
@@ -62,7 +74,7 @@ void UrlStore::BuildIndex() {
     offsets_.assign(buckets + 1, 0);
     auto eachTrigram = [&](auto&& visit) {
         for (uint32_t i = 0; i < Count(); ++i) {
-            const std::string_view text = Lower(i);
+            const std::string_view text = Url(i);
             for (size_t at = 0; at + kGram <= text.size(); at += kStride) visit(i, Bucket(text.data() + at, bits));
         }
     };
@@ -79,7 +91,7 @@ std::vector<uint32_t> UrlStore::Matching(std::string_view lowerSite) {
     std::vector<uint32_t> found;
     if (lowerSite.empty()) return found;
     auto verify = [&](uint32_t i) {
-        if (alive_[i] && Lower(i).find(lowerSite) != std::string_view::npos) found.push_back(i);
+        if (alive_[i] && ContainsLowered(Url(i), lowerSite)) found.push_back(i);
     };
     if (lowerSite.size() < kIndexedSiteLength) {
         for (uint32_t i = 0; i < Count(); ++i) verify(i);

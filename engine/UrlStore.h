@@ -11,11 +11,11 @@ namespace brisora {
 
 // A clean run builds once per black-list site, and a plain build re-walks the cache up to three
 // times and scans every URL for every site. Instead the list walks each pattern once, keeps the
-// URLs here in walk order with an ASCII-lowered copy, and answers "which URLs contain s" from a
-// trigram index built at the first query: each URL is posted under the hashed trigrams of its
-// lowered text (sampled, see UrlStore.cpp), a query takes short posting lists among the site's
-// trigrams and verifies each candidate with a plain substring search. Short site texts fall back
-// to a scan. Deleted URLs are only marked dead, so positions and postings stay valid.
+// URLs here in walk order, and answers "which URLs contain s in ASCII lower case" from a trigram
+// index built at the first query: each URL is posted under the hashed trigrams of its lowered
+// text (sampled, see UrlStore.cpp), a query takes short posting lists among the site's trigrams
+// and verifies each candidate with a substring search. Short site texts fall back to a scan.
+// Deleted URLs are only marked dead, so positions and postings stay valid.
 class UrlStore {
 public:
     bool Walked() const { return walked_; }
@@ -26,7 +26,9 @@ public:
 
     uint32_t Count() const { return static_cast<uint32_t>(alive_.size()); }
     bool Alive(uint32_t index) const { return alive_[index]; }
-    std::string_view Url(uint32_t index) const { return Slice(text_, index); }
+    std::string_view Url(uint32_t index) const {
+        return std::string_view(text_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+    }
 
     // Positions (ascending, i.e. walk order) of the live URLs whose ASCII lower case contains
     // lowerSite. Empty for an empty site.
@@ -34,16 +36,11 @@ public:
 
 private:
     void BuildIndex();
-    std::string_view Slice(const std::string& text, uint32_t index) const {
-        return std::string_view(text).substr(starts_[index], starts_[index + 1] - starts_[index]);
-    }
-    std::string_view Lower(uint32_t index) const { return Slice(lowerText_, index); }
 
     bool walked_ = false;
-    // The URLs back to back as walked and ASCII-lowered (same lengths): URL i is
-    // [starts_[i], starts_[i + 1]) of either text. One block each instead of one string per URL.
+    // The URLs back to back, one block instead of one string each: URL i is
+    // text_[starts_[i] .. starts_[i + 1]).
     std::string text_;
-    std::string lowerText_;
     std::vector<size_t> starts_{0};
     std::vector<bool> alive_;
     std::unordered_map<std::string_view, std::vector<uint32_t>> positions_;  // views into text_

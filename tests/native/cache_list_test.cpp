@@ -124,6 +124,11 @@ TEST_F(CacheListTest, HostileUrlsAreMatchedLikeAnyOther) {
     EXPECT_EQ(urls, Strings{"http://\xC4rger-abc.com/\x80\xFF.gif"});
     Build(images, "\xE4rger-abc");
     EXPECT_TRUE(urls.empty());
+    const Switches pages{false, true, false, false, false, false};
+    Build(pages, "INDEX.HTML");  // at the very end of a URL, through the index
+    EXPECT_EQ(urls, Strings{"http://abc.com/index.html"});
+    Build(pages, "HTML");  // the same, by the scan
+    EXPECT_EQ(urls, Strings{"http://abc.com/index.html"});
     Build({false, false, false, false, false, true}, "");  // the nameless entry has nothing to look up
     EXPECT_EQ(urls.size(), 8u);  // two cookies, four fixture files, the two above
     EXPECT_EQ(std::count(urls.begin(), urls.end(), ""), 0);
@@ -292,7 +297,7 @@ public:
 void FillRandomCache(FakeUrlCache& cache, unsigned seed, Strings& allUrls) {
     std::mt19937 random(seed);
     const char* hosts[] = {"abc.com", "www.ABC.net", "xabc.org", "foo.com", "bar.abc.com", "news.foo.net",
-                           "ab.io", "\xC4rger.de", "q.com"};
+                           "ab.io", "\xC4rger.de", "q.com", "BuZZ.AZ"};
     const char* exts[] = {".gif", ".JPG", ".htm", ".html", ".jpe", ".txt", "", ".exe", ".png", ".Php"};
     const char* users[] = {"user", "abcuser"};
     auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
@@ -334,7 +339,8 @@ TEST(CacheListReuseTest, ManyBuildsWalkAtMostThreeTimesAndMatchThePlainAlgorithm
         // Short texts are scanned, longer ones go through the index: both kinds are needed here.
         const char* sites[] = {"abc", "ABC.com", "", "ab", "a", "foo", "user", "\xE4rger.de", "\xC4rger", "c.n",
                                "zzz", "abc.com/p1", "www.abc.net", "news.foo.net", "abcuser@bar.abc",
-                               "/p1?x=ab", "cookie:user@", "zzzzzzzz", "BAR.ABC.COM/"};
+                               "/p1?x=ab", "cookie:user@", "zzzzzzzz", "BAR.ABC.COM/",
+                               "buzz", "buzz.az/"};
 
         for (int step = 0; step < 60; ++step) {
             const unsigned bits = random();
