@@ -15,18 +15,39 @@ const std::vector<Command>& AllCommands() {
          "HISTORY count the site's cached files, cookie files and history entries. Names are\n"
          "derived from the content URLs, unique without regard to case, and sorted.\n",
          RunSites},
-        {"preview", "print the files and cache entries a clean would remove",
-         "usage: brisora-cli preview --site TEXT [--kinds LIST]\n"
+        {"preview", "print what a clean would remove, or what one site's traces are",
+         "usage: brisora-cli preview\n"
+         "       brisora-cli preview --site TEXT [--kinds LIST]\n"
          "       brisora-cli preview --all\n"
          "\n"
-         "Prints the work list of a clean, in its order: one line per file, LOCAL-PATH TAB\n"
-         "CACHE-URL, then one line per history entry, \"history\" TAB CACHE-URL.\n"
+         "Without options: exactly what a clean with the current settings and black list\n"
+         "would remove, in removal order: one line per file, LEVEL TAB LOCAL-PATH TAB\n"
+         "CACHE-URL, then one line per history entry, \"history\" TAB CACHE-URL. A preview\n"
+         "changes nothing, not even the cache entries of files that are already gone.\n"
+         "\n"
+         "With --site or --all: the trace list of one site or of all traces, in its order:\n"
+         "one line per file, LOCAL-PATH TAB CACHE-URL, then the history lines.\n"
          "  --site TEXT   a site as the black list keeps it; TEXT may be a URL and becomes a\n"
          "                site name the way the black-list editor converts what is typed\n"
          "  --kinds LIST  comma-separated trace kinds: pages, images, other, cookies, history\n"
          "                (default: all five)\n"
-         "  --all         every cached file and cookie of every site (no history)\n",
+         "  --all         every cached file and cookie of every site (no history)\n"
+         "\n"
+         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable),\n"
+         "2 bad arguments.\n",
          RunPreview},
+        {"clean", "remove the traces now, silently, as the program's clean does",
+         "usage: brisora-cli clean\n"
+         "\n"
+         "Runs a clean with the current settings and black list (the black list beside this\n"
+         "program) without any window, then prints one line: files removed, files left in\n"
+         "place because they could not be removed (held open by another program, access\n"
+         "denied; their cache entries stay for the next clean), cache entries deleted and\n"
+         "history entries deleted.\n"
+         "\n"
+         "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable, black\n"
+         "list unreadable: nothing removed), 2 bad arguments, 3 some files left in place.\n",
+         RunClean},
     };
     return commands;
 }

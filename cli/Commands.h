@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/UrlCache.h"
 
 namespace brisora::cli {
@@ -13,10 +14,12 @@ namespace brisora::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitIncomplete = 3;  // clean: some files could not be removed
 
 // What a command works with; main() fills it with the real platform services.
 struct CommandContext {
     IUrlCache& urlCache;
+    IFileSystem& files;
     std::ostream& out;
     std::ostream& err;
 };
@@ -33,6 +36,7 @@ const std::vector<Command>& AllCommands();
 
 int RunSites(const std::vector<std::string>& arguments, CommandContext& context);
 int RunPreview(const std::vector<std::string>& arguments, CommandContext& context);
+int RunClean(const std::vector<std::string>& arguments, CommandContext& context);
 
 // Prints "brisora-cli: <message>" and a hint to stderr; returns kExitUsage.
 int UsageError(CommandContext& context, const std::string& command, const std::string& message);

@@ -1,8 +1,11 @@
-// brisora-cli preview: what the site trace list's Build returns for one site or for all traces.
+// brisora-cli preview: what a clean would remove, or what the site trace list's Build returns
+// for one site or for all traces.
 #include <ostream>
 
+#include "cli/CleanServices.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "dialogs/CleanRunWindowsWin32.h"
 #include "engine/MyIECacheList.h"
 
 namespace brisora::cli {
@@ -29,14 +32,33 @@ bool ParseKinds(const std::string& list, KindSwitches& kinds, std::string& error
     return true;
 }
 
+// The clean run's own analysis, without its deletions, printed in removal order.
+int PreviewClean(CommandContext& context) {
+    TCleanRunWindowsWin32 windows;  // the analysis shows nothing; the services need one
+    CleanRunServices services = MakeCleanServices(context, windows);
+    const TracePreview preview = PreviewTraces(services);
+    const TraceWork& work = preview.work;
+    for (std::size_t i = work.Count(); i-- > 0;)
+        context.out << static_cast<int>(work.LevelOf(i)) << '\t' << work.Files[i] << '\t' << work.Urls[i] << '\n';
+    for (const std::string& url : preview.history) context.out << "history\t" << url << '\n';
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunPreview(const std::vector<std::string>& arguments, CommandContext& context) {
     std::string error;
     const auto options = ParseOptions(arguments, {{"site", true}, {"kinds", true}, {"all", false}}, error);
     if (!options) return UsageError(context, "preview", error);
+    if (arguments.empty()) {
+        if (!TIECache::CheckLibrary(context.urlCache)) {
+            context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
+            return kExitFailed;
+        }
+        return PreviewClean(context);
+    }
     if (options->Has("site") == options->Has("all"))
-        return UsageError(context, "preview", "give either --site TEXT or --all");
+        return UsageError(context, "preview", "give either --site TEXT or --all, or no option");
     if (options->Has("all") && options->Has("kinds"))
         return UsageError(context, "preview", "--kinds does not apply to --all");
 

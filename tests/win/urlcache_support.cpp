@@ -13,14 +13,14 @@
 
 namespace brisora::wintest {
 
-namespace {
-
 std::string Directory() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string text = path;
     return text.substr(0, text.rfind('\\') + 1);
 }
+
+namespace {
 
 std::string TempFile(const char* prefix) {
     char dir[MAX_PATH] = {}, name[MAX_PATH] = {};
@@ -54,13 +54,17 @@ HANDLE InheritableFile(const std::string& path) {
 }  // namespace
 
 ToolRun RunTool(const std::string& exe, const std::vector<std::string>& arguments) {
+    return RunProgram(Directory() + exe, arguments);
+}
+
+ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    const std::string& exe = path;
     ToolRun run;
     const std::string outPath = TempFile("out"), errPath = TempFile("err");
     {
         Handle out{InheritableFile(outPath)}, err{InheritableFile(errPath)};
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
         Handle in{CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)};
-        const std::string path = Directory() + exe;
         std::string commandLine = "\"" + path + "\"";
         for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
         STARTUPINFOA startup{};

@@ -15,6 +15,10 @@ struct ToolRun {
 
 // Runs <directory of this test>\<exe> with the arguments (quoted), its output sent to files.
 ToolRun RunTool(const std::string& exe, const std::vector<std::string>& arguments);
+// The same for a program given by its full path.
+ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments);
+// The folder of this test binary, with a trailing backslash.
+std::string Directory();
 
 std::vector<std::string> Lines(const std::string& text);
 

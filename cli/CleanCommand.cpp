@@ -1,0 +1,33 @@
+// brisora-cli clean: the silent clean run, with one summary line.
+#include <ostream>
+
+#include "cli/CleanServices.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "dialogs/CleanRunWindowsWin32.h"
+#include "engine/StopFlag.h"
+
+namespace brisora::cli {
+
+int RunClean(const std::vector<std::string>& arguments, CommandContext& context) {
+    std::string error;
+    if (!ParseOptions(arguments, {}, error)) return UsageError(context, "clean", error);
+    if (!TIECache::CheckLibrary(context.urlCache)) {
+        context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
+        return kExitFailed;
+    }
+
+    TCleanRunWindowsWin32 windows;  // a silent run only pauses through it
+    CleanRunServices services = MakeCleanServices(context, windows);
+    CleanRunReport report;
+    StopRequested = false;
+    RemoveTraces("Removing traces...", false, services, &report);
+    StopRequested = true;
+
+    context.out << report.filesRemoved << " files removed, " << report.filesLeft
+                << " files left in place, " << report.entriesDeleted << " cache entries and "
+                << report.historyDeleted << " history entries deleted\n";
+    return report.filesLeft == 0 ? kExitOk : kExitIncomplete;
+}
+
+}  // namespace brisora::cli

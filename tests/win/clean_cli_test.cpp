@@ -1,0 +1,193 @@
+// End to end under Wine: cacheseed fills the real URL cache, settings and a black list are
+// written, brisora-cli previews and cleans, and every file and cache entry is checked after.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/IECache.h"
+#include "platform/win32/UrlCacheWin32.h"
+#include "urlcache_support.h"
+
+namespace brisora::wintest {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool InCache(const std::string& url) {
+    TIECache cache(PlatformUrlCache());
+    return cache.GetEntryInfo(url) == 0;
+}
+
+void SetSetting(HKEY key, const char* name, DWORD value) {
+    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+              ERROR_SUCCESS);
+}
+
+// One black-list record as the file keeps it: length, text, five switches, two zero bytes, level.
+void AppendRecord(std::string& file, const std::string& site, const char (&switches)[5], int32_t level) {
+    const auto put32 = [&file](int32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) file += static_cast<char>((value >> shift) & 0xFF);
+    };
+    put32(static_cast<int32_t>(site.size()));
+    file += site;
+    file.append(switches, 5);
+    file += std::string(2, '\0');
+    put32(level);
+}
+
+// brisora-cli installed in a folder of its own, with its own "blist.dat" beside it.
+class CleanCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        installDir = std::string(temp) + "brisora-e2e-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(installDir.c_str(), nullptr);
+        cli = installDir + "brisora-cli.exe";
+        ASSERT_TRUE(CopyFileA((Directory() + "brisora-cli.exe").c_str(), cli.c_str(), FALSE));
+
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        SetSetting(key, "RemoveAll", 0);
+        SetSetting(key, "SecLevel", 2);
+        RegCloseKey(key);
+
+        ClearUrlCache();
+        seeded = Seed(
+            "content http://www.alpha.test/index.htm index.htm 3000\n"
+            "content http://www.alpha.test/logo.gif logo.gif 5000\n"
+            "content http://www.alpha.test/app.js app.js 100\n"
+            "cookie  http://www.alpha.test/ id=1\n"
+            "history http://www.alpha.test/\n"
+            "content http://beta.test/page.htm page.htm 2000\n"
+            "content http://beta.test/pic.png pic.png 4097\n"
+            "cookie  http://beta.test/ id=2\n"
+            "history http://beta.test/\n");
+        ASSERT_EQ(seeded.size(), 9u);
+
+        // alpha.test: pages, images, cookies and history at level 2; beta.test: images at level 4.
+        std::string blackList = std::string("\x02\x00\x00\x00", 4);
+        AppendRecord(blackList, "alpha.test", {1, 1, 0, 1, 1}, 2);
+        AppendRecord(blackList, "beta.test", {0, 1, 0, 0, 0}, 4);
+        std::ofstream(installDir + "blist.dat", std::ios::binary) << blackList;
+
+        for (const auto& [url, path] : seeded)
+            if (!path.empty()) before[path] = ReadFile(path);
+    }
+    void TearDown() override {
+        DeleteFileA((installDir + "blist.dat").c_str());
+        DeleteFileA(cli.c_str());
+        RemoveDirectoryA(installDir.c_str());
+        ClearUrlCache();
+    }
+
+    // The seeded cache URL that starts with `prefix` and contains `part`.
+    std::string UrlWith(const std::string& part) const { return UrlWith("", part); }
+    std::string UrlWith(const std::string& prefix, const std::string& part) const {
+        for (const auto& [url, path] : seeded)
+            if (url.rfind(prefix, 0) == 0 && url.find(part) != std::string::npos) return url;
+        ADD_FAILURE() << "nothing seeded with " << part;
+        return {};
+    }
+
+    std::string installDir;
+    std::string cli;
+    std::map<std::string, std::string> seeded;  // cache URL -> local path ("" for history)
+    std::map<std::string, std::string> before;  // local path -> content before the run
+};
+
+TEST_F(CleanCliTest, PreviewListsTheRunInRemovalOrderAndChangesNothing) {
+    const ToolRun run = RunProgram(cli, {"preview"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    // Shortest path first; each file with the level of the site that selected it.
+    std::vector<size_t> lengths;
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string& line = lines[i];
+        const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+        const std::string level = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
+                          url = line.substr(tab2 + 1);
+        EXPECT_EQ(seeded.at(url), path);
+        EXPECT_EQ(level, url.find("beta.test") != std::string::npos ? "4" : "2") << line;
+        lengths.push_back(path.size());
+    }
+    EXPECT_TRUE(std::is_sorted(lengths.begin(), lengths.end())) << run.out;
+    EXPECT_EQ(lines[4], "history\t" + UrlWith("Visited:", "alpha.test"));
+
+    for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
+    for (const auto& [url, path] : seeded) EXPECT_TRUE(InCache(url)) << url;
+}
+
+TEST_F(CleanCliTest, CleanRemovesExactlyTheSelectedTracesAndLeavesEverythingElseUnchanged) {
+    const ToolRun run = RunProgram(cli, {"clean"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "4 files removed, 0 files left in place, 4 cache entries and 1 history entries deleted\n");
+
+    std::map<std::string, bool> expectGone;
+    for (const auto& [url, path] : seeded) expectGone[url] = false;
+    for (const char* part : {"alpha.test/index.htm", "alpha.test/logo.gif", "beta.test/pic.png"})
+        expectGone[UrlWith(part)] = true;
+    for (const auto& [url, path] : seeded) {
+        const bool alpha = url.find("alpha.test") != std::string::npos;
+        if (alpha && (url.rfind("Cookie:", 0) == 0 || url.rfind("Visited:", 0) == 0)) expectGone[url] = true;
+    }
+    for (const auto& [url, gone] : expectGone) {
+        EXPECT_EQ(InCache(url), !gone) << url;
+        const std::string& path = seeded.at(url);
+        if (path.empty()) continue;
+        if (gone) {
+            EXPECT_FALSE(FileExists(path)) << path;
+        } else {
+            EXPECT_EQ(ReadFile(path), before.at(path)) << path;  // byte for byte
+        }
+    }
+}
+
+TEST_F(CleanCliTest, AFileHeldWithoutWriteSharingStaysWithItsCacheEntry) {
+    const std::string url = UrlWith("alpha.test/index.htm");
+    const std::string& path = seeded.at(url);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const ToolRun run = RunProgram(cli, {"clean"});
+    CloseHandle(held);
+
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_EQ(run.out, "3 files removed, 1 files left in place, 3 cache entries and 1 history entries deleted\n");
+    EXPECT_EQ(ReadFile(path), before.at(path));
+    EXPECT_TRUE(InCache(url));  // the next clean finds it again
+    EXPECT_FALSE(InCache(UrlWith("alpha.test/logo.gif")));
+}
+
+TEST_F(CleanCliTest, BadArgumentsAreRefusedWithExitCodeTwo) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"clean", "--now"}, {"preview", "--site"}, {"wipe"}}) {
+        const ToolRun run = RunProgram(cli, arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[0];
+        EXPECT_NE(run.err.find("brisora-cli: "), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
+}
+
+}  // namespace
+}  // namespace brisora::wintest
