@@ -32,9 +32,7 @@ public:
 protected:
     bool OnInitDialog() override {
         HWND lbxFiles = Item(IDC_FILES);
-        // The default limit (32767 characters) would cut a list of a few hundred paths.
-        SendMessageA(lbxFiles, EM_SETLIMITTEXT, 0, 0);
-        SetWindowTextA(lbxFiles, FText.c_str());
+        SetWindowTextA(lbxFiles, FText.c_str());  // the typing limit doesn't apply to this
         SetFocus(lbxFiles);
         // Runs once the window shows, as the form's show handler would.
         PostMessageA(Handle(), WM_FORM_SHOW, 0, 0);

@@ -33,6 +33,13 @@ const AnswerCase kAnswers[] = {
          PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
      },
      false},
+    {"Enter in the text box is a line break, then No",
+     [](HWND form) {
+         PostMessageA(GetDlgItem(form, kFiles), WM_KEYDOWN, VK_RETURN, 0);  // must not answer "Yes"
+         Sleep(300);  // the answer is given once: a "Yes" from Enter would already have ended it
+         PostMessageA(GetDlgItem(form, IDCANCEL), BM_CLICK, 0, 0);
+     },
+     false},
     {"close box", [](HWND form) { PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
 };
 
@@ -51,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConfirmAnswer, testing::ValuesIn(kAnswers), []
 });
 
 TEST(ConfirmDialog, ShowsSeveralHundredPathsInFullAtTheDesignSizeInFront) {
-    // 600 long paths: far beyond an edit box's default limit of 32767 characters.
+    // 600 long paths, some 80,000 characters: beyond what a user could type into the box.
     std::string given, shown;
     for (int i = 0; i < 600; ++i) {
         const std::string path = "C:\\users\\someone\\AppData\\Local\\Microsoft\\Windows\\INetCache\\Content.IE5\\"
