@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConfirmAnswer, testing::ValuesIn(kAnswers), []
 });
 
 TEST(ConfirmDialog, ShowsSeveralHundredPathsInFullAtTheDesignSizeInFront) {
-    // 600 long paths, some 80,000 characters: beyond what a user could type into the box.
+    // Several hundred long paths: 600 of them, some 80,000 characters.
     std::string given, shown;
     for (int i = 0; i < 600; ++i) {
         const std::string path = "C:\\users\\someone\\AppData\\Local\\Microsoft\\Windows\\INetCache\\Content.IE5\\"
