@@ -63,10 +63,14 @@ TDateTime ToDateTime(const CacheSystemTime& t) {
     return date < 0 ? date - time : date + time;
 }
 
-TDateTime ConvertTime(IUrlCache& cache, const CacheFileTime& utc) {
-    CacheSystemTime local{};
-    if (!cache.FileTimeToLocalSystemTime(utc, local)) return 0;
-    return ToDateTime(local);
+TDateTime ConvertTime(IUrlCache& cache, const CacheFileTime& utc) noexcept {
+    try {
+        CacheSystemTime local{};
+        if (!cache.FileTimeToLocalSystemTime(utc, local)) return 0;
+        return ToDateTime(local);
+    } catch (...) {
+        return 0;
+    }
 }
 
 // A NUL-terminated string from the entry buffer. Strings inside the buffer are bounded by its
@@ -82,7 +86,8 @@ std::string CopyText(const char* text, const std::byte* begin, const std::byte* 
     return std::string(text);
 }
 
-TEntryInfo ToEntryInfo(IUrlCache& cache, const CacheEntryBuffer& entry, const std::byte* end) {
+// Everything but the times, which TIECache converts on demand.
+TEntryInfo ToEntryInfo(const CacheEntryBuffer& entry, const std::byte* end) {
     const auto* begin = reinterpret_cast<const std::byte*>(&entry);
     TEntryInfo info;
     info.SourceUrlName = CopyText(entry.lpszSourceUrlName, begin, end);
@@ -91,30 +96,10 @@ TEntryInfo ToEntryInfo(IUrlCache& cache, const CacheEntryBuffer& entry, const st
     info.UseCount = entry.dwUseCount;
     info.HitRate = entry.dwHitRate;
     info.Size = entry.dwSizeLow;  // the low half of the 64-bit size, by definition
-    info.LastModifiedTime = ConvertTime(cache, entry.LastModifiedTime);
-    info.ExpireTime = ConvertTime(cache, entry.ExpireTime);
-    info.LastAccessTime = ConvertTime(cache, entry.LastAccessTime);
-    info.LastSyncTime = ConvertTime(cache, entry.LastSyncTime);
     info.HeaderInfo = CopyText(entry.lpHeaderInfo, begin, end);
     info.FileExtension = CopyText(entry.lpszFileExtension, begin, end);
     info.ExemptDelta = entry.dwExemptDelta;
     return info;
-}
-
-// The read shared by walks and look-ups: ask for the size with no buffer, allocate exactly that,
-// read again. No retry when the entry grew in between: the platform's code is the answer.
-template <typename PlatformRead>
-uint32_t ReadEntry(IUrlCache& cache, TEntryInfo& target, PlatformRead read) {
-    uint32_t size = 0;
-    read(static_cast<CacheEntryBuffer*>(nullptr), &size);
-    std::unique_ptr<std::byte[]> buffer;
-    if (size != 0) buffer = std::make_unique<std::byte[]>(size);
-    auto* entry = reinterpret_cast<CacheEntryBuffer*>(buffer.get());
-    const uint32_t allocated = size;
-    if (!read(entry, &size)) return cache.LastError();
-    if (entry == nullptr || allocated < sizeof(CacheEntryBuffer)) return kInsufficientBuffer;
-    target = ToEntryInfo(cache, *entry, buffer.get() + allocated);
-    return kCacheOk;
 }
 
 }  // namespace
@@ -182,47 +167,55 @@ void TIECache::RetrieveEntries(int64_t GroupID) noexcept {
     CloseFind();
 }
 
-uint32_t TIECache::FindFirstEntry(int64_t GroupID) noexcept {
-    if (!CheckLibrary(cache_)) return kCacheUnavailable;
-    CloseFind();
+// The read shared by walks and look-ups: ask for the size with no buffer, allocate exactly that,
+// read again. No retry when the entry grew in between: the platform's code is the answer.
+template <typename PlatformRead>
+uint32_t TIECache::Read(PlatformRead read) noexcept {
     try {
-        const char* pattern = PatternText(searchPattern_);
-        return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
-            CacheFindHandle find = cache_.FindFirstEntry(pattern, filter_, GroupID, buffer, size);
-            if (buffer == nullptr) {
-                // The size query should not open a walk; if the platform did, release it.
-                if (find != nullptr) cache_.FindClose(find);
-                return false;
-            }
-            find_ = find;
-            return find != nullptr;
-        });
+        uint32_t size = 0;
+        read(static_cast<CacheEntryBuffer*>(nullptr), &size);
+        std::unique_ptr<std::byte[]> buffer;
+        if (size != 0) buffer = std::make_unique<std::byte[]>(size);
+        auto* entry = reinterpret_cast<CacheEntryBuffer*>(buffer.get());
+        const uint32_t allocated = size;
+        if (!read(entry, &size)) return cache_.LastError();
+        if (entry == nullptr || allocated < sizeof(CacheEntryBuffer)) return kInsufficientBuffer;
+        Accept(*entry, buffer.get() + allocated);
+        return kCacheOk;
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     }
+}
+
+uint32_t TIECache::FindFirstEntry(int64_t GroupID) noexcept {
+    if (!CheckLibrary(cache_)) return kCacheUnavailable;
+    CloseFind();
+    const char* pattern = PatternText(searchPattern_);
+    return Read([&](CacheEntryBuffer* buffer, uint32_t* size) {
+        CacheFindHandle find = cache_.FindFirstEntry(pattern, filter_, GroupID, buffer, size);
+        if (buffer == nullptr) {
+            // The size query should not open a walk; if the platform did, release it.
+            if (find != nullptr) cache_.FindClose(find);
+            return false;
+        }
+        find_ = find;
+        return find != nullptr;
+    });
 }
 
 uint32_t TIECache::FindNextEntry() noexcept {
     if (!CheckLibrary(cache_)) return kCacheUnavailable;
     if (find_ == nullptr) return kInvalidHandle;  // never hand the platform a null find handle
-    try {
-        return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
-            return cache_.FindNextEntry(find_, buffer, size);
-        });
-    } catch (const std::bad_alloc&) {
-        return kNotEnoughMemory;
-    }
+    return Read([&](CacheEntryBuffer* buffer, uint32_t* size) {
+        return cache_.FindNextEntry(find_, buffer, size);
+    });
 }
 
 uint32_t TIECache::GetEntryInfo(const std::string& Url) noexcept {
     if (!CheckLibrary(cache_)) return kCacheUnavailable;
-    try {
-        return ReadEntry(cache_, entryInfo_, [&](CacheEntryBuffer* buffer, uint32_t* size) {
-            return cache_.GetEntryInfo(Url.c_str(), buffer, size);
-        });
-    } catch (const std::bad_alloc&) {
-        return kNotEnoughMemory;
-    }
+    return Read([&](CacheEntryBuffer* buffer, uint32_t* size) {
+        return cache_.GetEntryInfo(Url.c_str(), buffer, size);
+    });
 }
 
 uint32_t TIECache::DeleteEntry(const std::string& Url) noexcept {
@@ -235,6 +228,28 @@ uint32_t TIECache::DeleteEntry(const std::string& Url) noexcept {
 void TIECache::ClearEntryInfo() noexcept {
     if (!CheckLibrary(cache_)) return;
     entryInfo_ = TEntryInfo{};
+    timesPending_ = false;
+}
+
+// Replaces the entry whole; only the times wait for their first reader.
+void TIECache::Accept(const CacheEntryBuffer& entry, const std::byte* end) {
+    entryInfo_ = ToEntryInfo(entry, end);
+    pendingTimes_[0] = entry.LastModifiedTime;
+    pendingTimes_[1] = entry.ExpireTime;
+    pendingTimes_[2] = entry.LastAccessTime;
+    pendingTimes_[3] = entry.LastSyncTime;
+    timesPending_ = true;
+}
+
+const TEntryInfo& TIECache::EntryInfo() const noexcept {
+    if (timesPending_) {
+        entryInfo_.LastModifiedTime = ConvertTime(cache_, pendingTimes_[0]);
+        entryInfo_.ExpireTime = ConvertTime(cache_, pendingTimes_[1]);
+        entryInfo_.LastAccessTime = ConvertTime(cache_, pendingTimes_[2]);
+        entryInfo_.LastSyncTime = ConvertTime(cache_, pendingTimes_[3]);
+        timesPending_ = false;
+    }
+    return entryInfo_;
 }
 
 }  // namespace brisora

@@ -1,6 +1,7 @@
 // TIECache: walks, looks up and deletes entries of the browser's URL cache, one entry at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -106,7 +107,11 @@ public:
     void SetSearchPattern(TSearchPattern pattern) noexcept { searchPattern_ = pattern; }
     const TOnEntryEvent& OnEntry() const noexcept { return onEntry_; }
     void SetOnEntry(TOnEntryEvent handler) noexcept { onEntry_ = std::move(handler); }
-    const TEntryInfo& EntryInfo() const noexcept { return entryInfo_; }
+    // The current entry. Its four times are converted when it is first read here, so walks and
+    // look-ups that only need the names below skip that work.
+    const TEntryInfo& EntryInfo() const noexcept;
+    const std::string& EntrySourceUrlName() const noexcept { return entryInfo_.SourceUrlName; }
+    const std::string& EntryLocalFileName() const noexcept { return entryInfo_.LocalFileName; }
     void* Owner() const noexcept { return owner_; }
 
     // Walks the entries of SearchPattern/Filter in the platform's order, firing OnEntry.
@@ -123,6 +128,9 @@ public:
 
 private:
     void CloseFind() noexcept;
+    template <typename PlatformRead>
+    uint32_t Read(PlatformRead read) noexcept;
+    void Accept(const CacheEntryBuffer& entry, const std::byte* end);
 
     IUrlCache& cache_;
     void* owner_;
@@ -132,7 +140,9 @@ private:
     TOnEntryEvent onEntry_;
     CacheFindHandle find_ = nullptr;
     bool cancel_ = false;
-    TEntryInfo entryInfo_;
+    mutable TEntryInfo entryInfo_;
+    mutable bool timesPending_ = false;  // pendingTimes_ not yet converted into entryInfo_
+    CacheFileTime pendingTimes_[4] = {};
 };
 
 // The platform's entry-type mask for a set of options (0 for the empty set).

@@ -57,7 +57,7 @@ TMyIECacheList::TMyIECacheList(IUrlCache& cache) : cache_(cache) {
 void TMyIECacheList::CollectEntry(TIECache& sender, bool& cancel) {
     if (collecting_ == nullptr) return;
     try {
-        collecting_->Add(sender.EntryInfo().SourceUrlName);
+        collecting_->Add(sender.EntrySourceUrlName());
     } catch (...) {
         collectFailed_ = true;
         cancel = true;
@@ -134,7 +134,7 @@ std::string TMyIECacheList::LocalFileFor(const std::string& Url) {
         localFiles_.erase(known);  // failures are not remembered: ask again next time
         return {};
     }
-    known->second = cache_.EntryInfo().LocalFileName;
+    known->second = cache_.EntryLocalFileName();
     return known->second;
 }
 

@@ -230,6 +230,19 @@ TEST_F(IECacheTest, EntryRecordConversion) {
     EXPECT_EQ(info.ExpireTime, 0.0);
     EXPECT_EQ(info.LastAccessTime, 0.0);
     EXPECT_DOUBLE_EQ(info.LastSyncTime, -109205.04166666667);  // before 1899: minus the time of day
+
+    // Times are converted when first read: each entry still gets its own, and a failed look-up
+    // in between leaves the previous entry whole.
+    const TEntryInfo first = info;
+    fake.AddContent("http://b/", "C:\\b").lastModified = {0, 0};
+    ASSERT_EQ(ie.GetEntryInfo("http://b/"), 0u);
+    ASSERT_EQ(ie.GetEntryInfo("http://a/p"), 0u);
+    EXPECT_EQ(ie.GetEntryInfo("http://missing/"), 2u);
+    EXPECT_EQ(ie.EntrySourceUrlName(), "http://a/p");
+    EXPECT_EQ(ie.EntryInfo(), first);
+    ASSERT_EQ(ie.GetEntryInfo("http://b/"), 0u);
+    EXPECT_DOUBLE_EQ(ie.EntryInfo().LastModifiedTime, -109205.04166666667);
+    EXPECT_EQ(ie.EntryLocalFileName(), "C:\\b");
 }
 
 }  // namespace
