@@ -12,10 +12,7 @@ namespace brisora::cli {
 int RunClean(const std::vector<std::string>& arguments, CommandContext& context) {
     std::string error;
     if (!ParseOptions(arguments, {}, error)) return UsageError(context, "clean", error);
-    if (!TIECache::CheckLibrary(context.urlCache)) {
-        context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
-        return kExitFailed;
-    }
+    if (!UrlCacheAvailable(context)) return kExitFailed;
 
     TCleanRunWindowsWin32 windows;  // a silent run only pauses through it
     CleanRunServices services = MakeCleanServices(context, windows);

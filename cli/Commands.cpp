@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "engine/IECache.h"
+
 namespace brisora::cli {
 
 const std::vector<Command>& AllCommands() {
@@ -50,6 +52,12 @@ const std::vector<Command>& AllCommands() {
          RunClean},
     };
     return commands;
+}
+
+bool UrlCacheAvailable(CommandContext& context) {
+    if (TIECache::CheckLibrary(context.urlCache)) return true;
+    context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
+    return false;
 }
 
 int UsageError(CommandContext& context, const std::string& command, const std::string& message) {

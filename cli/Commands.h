@@ -38,6 +38,9 @@ int RunSites(const std::vector<std::string>& arguments, CommandContext& context)
 int RunPreview(const std::vector<std::string>& arguments, CommandContext& context);
 int RunClean(const std::vector<std::string>& arguments, CommandContext& context);
 
+// False, with a message on stderr, when the URL cache functions can't be loaded.
+bool UrlCacheAvailable(CommandContext& context);
+
 // Prints "brisora-cli: <message>" and a hint to stderr; returns kExitUsage.
 int UsageError(CommandContext& context, const std::string& command, const std::string& message);
 

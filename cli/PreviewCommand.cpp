@@ -51,10 +51,7 @@ int RunPreview(const std::vector<std::string>& arguments, CommandContext& contex
     const auto options = ParseOptions(arguments, {{"site", true}, {"kinds", true}, {"all", false}}, error);
     if (!options) return UsageError(context, "preview", error);
     if (arguments.empty()) {
-        if (!TIECache::CheckLibrary(context.urlCache)) {
-            context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
-            return kExitFailed;
-        }
+        if (!UrlCacheAvailable(context)) return kExitFailed;
         return PreviewClean(context);
     }
     if (options->Has("site") == options->Has("all"))
@@ -81,10 +78,7 @@ int RunPreview(const std::vector<std::string>& arguments, CommandContext& contex
         list.SetHistory(kinds.history);
         list.SetSite(site);
     }
-    if (!TIECache::CheckLibrary(context.urlCache)) {
-        context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
-        return kExitFailed;
-    }
+    if (!UrlCacheAvailable(context)) return kExitFailed;
 
     std::vector<std::string> files, urls;
     list.Build(&files, &urls);

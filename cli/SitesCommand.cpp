@@ -10,10 +10,7 @@ namespace brisora::cli {
 int RunSites(const std::vector<std::string>& arguments, CommandContext& context) {
     std::string error;
     if (!ParseOptions(arguments, {}, error)) return UsageError(context, "sites", error);
-    if (!TIECache::CheckLibrary(context.urlCache)) {
-        context.err << "brisora-cli: the URL cache functions (wininet.dll) are not available\n";
-        return kExitFailed;
-    }
+    if (!UrlCacheAvailable(context)) return kExitFailed;
     CachedSites sites(context.urlCache);
     sites.Load();
     for (const std::string& site : sites.SiteNames()) {
