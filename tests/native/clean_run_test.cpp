@@ -176,6 +176,8 @@ struct StopCase {
     std::vector<std::string> wiped;
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
 class CleanRunStopTest : public CleanRunTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(CleanRunStopTest, StopEndsTheRunAtTheNextCheck) {
