@@ -18,6 +18,7 @@ BRISORA_PACKAGES=(
   "wine:/usr/bin/wine"
   "xvfb:/usr/bin/Xvfb"
   "xauth:/usr/bin/xauth"
+  "fonts-wine:/usr/share/wine/fonts/wingding.ttf"
 )
 
 brisora_log() { printf '[brisora] %s\n' "$*" >&2; }
@@ -32,7 +33,8 @@ brisora_ensure_packages() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # With recommends: Wine's fonts and X extensions shape how the dialogs measure and draw.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # Quiet Wine, no Mono/Gecko install prompts, 64-bit prefixes.
