@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "engine/StopFlag.h"
+#include "store/Options.h"
 
 namespace brisora::cli {
 
@@ -15,7 +16,8 @@ int RunClean(const std::vector<std::string>& arguments, CommandContext& context)
     if (!UrlCacheAvailable(context)) return kExitFailed;
 
     TCleanRunWindowsWin32 windows;  // a silent run only pauses through it
-    CleanRunServices services = MakeCleanServices(context, windows);
+    Options.Load();  // as at program start: a registry that can't be read leaves the defaults
+    CleanRunServices services = MakeCleanServices(context, windows, Options);
     CleanRunReport report;
     StopRequested = false;
     RemoveTraces("Removing traces...", false, services, &report);

@@ -3,13 +3,11 @@
 
 #include "cli/Commands.h"
 #include "store/BlackList.h"
-#include "store/Options.h"
 
 namespace brisora::cli {
 
-CleanRunServices MakeCleanServices(CommandContext& context, ICleanRunWindows& windows) {
-    Options.Load();  // a registry that can't be read leaves the defaults, as at program start
-    return CleanRunServices{context.urlCache, context.files, windows, Options,
+CleanRunServices MakeCleanServices(CommandContext& context, ICleanRunWindows& windows, const TOptions& options) {
+    return CleanRunServices{context.urlCache, context.files, windows, options,
                             [](TBlackList& list) { LoadBlackList(list); }};
 }
 

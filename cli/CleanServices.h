@@ -1,5 +1,5 @@
-// The clean run's services for the console commands: the settings and the black list of the
-// current user and of the program's folder, the real cache and file system.
+// The clean run's services for the console commands: the black list of the program's folder,
+// the real cache and file system, and the settings as the program loads them.
 #pragma once
 
 #include "engine/CleanRun.h"
@@ -8,8 +8,8 @@ namespace brisora::cli {
 
 struct CommandContext;
 
-// Loads the settings from the registry (as the program does at start) and binds the services.
-// `windows` only pauses between files in a silent run; it shows nothing.
-CleanRunServices MakeCleanServices(CommandContext& context, ICleanRunWindows& windows);
+// `windows` only pauses between files in a silent run; it shows nothing. `options` must be
+// loaded already and outlive the services.
+CleanRunServices MakeCleanServices(CommandContext& context, ICleanRunWindows& windows, const TOptions& options);
 
 }  // namespace brisora::cli

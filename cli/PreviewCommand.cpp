@@ -7,6 +7,8 @@
 #include "cli/Commands.h"
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "engine/MyIECacheList.h"
+#include "store/Options.h"
+#include "store/ReadOnlyRegistry.h"
 
 namespace brisora::cli {
 
@@ -34,8 +36,12 @@ bool ParseKinds(const std::string& list, KindSwitches& kinds, std::string& error
 
 // The clean run's own analysis, without its deletions, printed in removal order.
 int PreviewClean(CommandContext& context) {
+    // The settings load as at program start, but through a view that writes nothing back.
+    ReadOnlyRegistry registry(CurrentUserRegistry());
+    TOptions settings(registry, TOptions::DefaultKeyPath);
+    settings.Load();
     TCleanRunWindowsWin32 windows;  // the analysis shows nothing; the services need one
-    CleanRunServices services = MakeCleanServices(context, windows);
+    CleanRunServices services = MakeCleanServices(context, windows, settings);
     const TracePreview preview = PreviewTraces(services);
     const TraceWork& work = preview.work;
     for (std::size_t i = work.Count(); i-- > 0;)

@@ -38,6 +38,9 @@ public:
     virtual ~IRegistry() = default;
     // `path` under HKEY_CURRENT_USER, opened for full access and created when missing; null on failure.
     virtual std::unique_ptr<IRegistryKey> OpenOrCreateKey(const std::string& path) = 0;
+    // `path` under HKEY_CURRENT_USER for reading only; null when it doesn't exist or can't be
+    // opened. Nothing is created.
+    virtual std::unique_ptr<IRegistryKey> OpenExistingKey(const std::string& path) = 0;
 };
 
 // The system's own registry (on systems without one every open fails).

@@ -7,6 +7,7 @@ namespace {
 class NoRegistry final : public IRegistry {
 public:
     std::unique_ptr<IRegistryKey> OpenOrCreateKey(const std::string&) override { return nullptr; }
+    std::unique_ptr<IRegistryKey> OpenExistingKey(const std::string&) override { return nullptr; }
 };
 }  // namespace
 

@@ -87,6 +87,12 @@ public:
             return nullptr;
         return std::make_unique<RegistryKeyWin32>(UniqueKey(key));
     }
+
+    std::unique_ptr<IRegistryKey> OpenExistingKey(const std::string& path) override {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+        return std::make_unique<RegistryKeyWin32>(UniqueKey(key));
+    }
 };
 
 }  // namespace

@@ -62,6 +62,11 @@ std::unique_ptr<IRegistryKey> FakeRegistry::OpenOrCreateKey(const std::string& p
     return std::make_unique<FakeRegistryKey>(*this, path);
 }
 
+std::unique_ptr<IRegistryKey> FakeRegistry::OpenExistingKey(const std::string& path) {
+    if (Fails(RegistryOp::OpenKey, path) || keys_.count(path) == 0) return nullptr;
+    return std::make_unique<FakeRegistryKey>(*this, path);
+}
+
 void FakeRegistry::FailOn(RegistryOp op, const std::string& name) { failures_.emplace(op, name); }
 
 int FakeRegistry::Calls(RegistryOp op) const {

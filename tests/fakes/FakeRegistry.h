@@ -20,6 +20,7 @@ public:
     using Value = std::variant<int32_t, std::string>;
 
     std::unique_ptr<IRegistryKey> OpenOrCreateKey(const std::string& path) override;
+    std::unique_ptr<IRegistryKey> OpenExistingKey(const std::string& path) override;
 
     // Makes `op` fail for the value `name` (any value when empty; for OpenKey, `name` is the key path).
     void FailOn(RegistryOp op, const std::string& name = {});

@@ -8,6 +8,7 @@
 
 #include "fakes/FakeRegistry.h"
 #include "store/Options.h"
+#include "store/ReadOnlyRegistry.h"
 
 namespace brisora {
 namespace {
@@ -161,6 +162,38 @@ TEST(Options, SaveStopsAtTheFirstFailingWrite) {
     registry.FailOn(RegistryOp::OpenKey);
     TOptions options(registry, Key);
     EXPECT_THROW(options.Save(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace brisora
+
+namespace brisora {
+namespace {
+
+// A preview loads the settings as the program would, without creating or writing anything.
+TEST(ReadOnlyRegistry, LoadsWhatARealLoadWouldAndLeavesTheRegistryAsItWas) {
+    FakeRegistry registry;
+    StoreNonDefaults(registry);
+    registry.Erase(Key, "SecLevel");  // a missing value is written back by a real load
+    FakeRegistry copy = registry;
+    TOptions real(copy, Key);
+    ASSERT_TRUE(real.Load());
+
+    ReadOnlyRegistry view(registry);
+    TOptions previewed(view, Key);
+    ASSERT_TRUE(previewed.Load());
+
+    EXPECT_EQ(FromRegistry(previewed), FromRegistry(real));
+    EXPECT_EQ(previewed.SecLevel, 2);
+    EXPECT_FALSE(registry.Get(Key, "SecLevel"));
+    EXPECT_TRUE(registry.Writes().empty());
+
+    FakeRegistry empty;
+    ReadOnlyRegistry emptyView(empty);
+    TOptions defaults(emptyView, Key);
+    ASSERT_TRUE(defaults.Load());
+    EXPECT_TRUE(defaults.FirstRun);
+    EXPECT_FALSE(empty.HasKey(Key));  // no key created
 }
 
 }  // namespace

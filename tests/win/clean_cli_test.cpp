@@ -137,6 +137,16 @@ TEST_F(CleanCliTest, PreviewListsTheRunInRemovalOrderAndChangesNothing) {
     for (const auto& [url, path] : seeded) EXPECT_TRUE(InCache(url)) << url;
 }
 
+TEST_F(CleanCliTest, PreviewWritesNoSettings) {
+    ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora"), ERROR_SUCCESS);
+    const ToolRun run = RunProgram(cli, {"preview"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 5u) << run.out;  // the defaults: the black list decides
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    if (key) RegCloseKey(key);
+}
+
 TEST_F(CleanCliTest, CleanRemovesExactlyTheSelectedTracesAndLeavesEverythingElseUnchanged) {
     const ToolRun run = RunProgram(cli, {"clean"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
