@@ -130,8 +130,9 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         windows.Wait(kPauseBeforeEachFileMs);
         ++c;
         if (interactive) {
-            windows.SetProgressTitle("[" + std::to_string(c) + " of " + std::to_string(n) + "] " + caption);
-            windows.SetProgressText("Removing " + std::to_string(c) + " of " + std::to_string(n) + " files");
+            const std::string counter = std::to_string(c) + " of " + std::to_string(n);
+            windows.SetProgressTitle("[" + counter + "] " + caption);
+            windows.SetProgressText("Removing " + counter + " files");
             windows.FilesBar().SetPosition(static_cast<int>(c));
             windows.RepaintWindow();
             windows.HandleOnePendingEvent();
