@@ -8,14 +8,7 @@
 
 #include "engine/RandomFill.h"
 #include "engine/WipeFile.h"
-
-#ifdef _WIN32
-#include "platform/win32/FileSystemWin32.h"
-using PlatformFileSystem = brisora::FileSystemWin32;
-#else
-#include "platform/posix/FileSystemPosix.h"
-using PlatformFileSystem = brisora::FileSystemPosix;
-#endif
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -24,7 +17,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 int Wipe(int level, const std::string& path) {
-    PlatformFileSystem files;
+    brisora::IFileSystem& files = brisora::SystemFileSystem();
     const auto start = std::chrono::steady_clock::now();
     brisora::WipeFile(files, path, nullptr, nullptr, false, static_cast<brisora::TSecLevel>(level));
     std::printf("seconds=%.6f\n", SecondsSince(start));

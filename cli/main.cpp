@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "platform/win32/FileSystemWin32.h"
 #include "platform/win32/UrlCacheWin32.h"
 
 namespace {
@@ -25,8 +24,7 @@ void PrintOverview(std::ostream& out) {
 int main(int argc, char** argv) {
     using namespace brisora::cli;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    brisora::FileSystemWin32 files;
-    CommandContext context{brisora::PlatformUrlCache(), files, std::cout, std::cerr};
+    CommandContext context{brisora::PlatformUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr};
     if (arguments.empty()) {
         PrintOverview(std::cerr);
         return kExitUsage;

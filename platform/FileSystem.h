@@ -44,4 +44,7 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
 };
 
+// The system's own file operations (Win32 on Windows, POSIX elsewhere).
+IFileSystem& SystemFileSystem();
+
 }  // namespace brisora

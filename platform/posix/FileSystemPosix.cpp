@@ -1,6 +1,6 @@
 // The file operations of wiping on POSIX files: a read-only file is one without the owner's
 // write permission, and a symbolic link stands for a reparse point.
-#include "platform/posix/FileSystemPosix.h"
+#include "platform/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +32,15 @@ public:
 private:
     int fd_;
     FileLinkInfo link_;
+};
+
+class FileSystemPosix final : public IFileSystem {
+public:
+    bool ResetAttributes(const std::string& path) override;
+    std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
+    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+    bool FileExists(const std::string& path) override;
 };
 
 }  // namespace
@@ -70,6 +79,11 @@ bool FileSystemPosix::RemoveFile(const std::string& path) { return unlink(path.c
 bool FileSystemPosix::FileExists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+IFileSystem& SystemFileSystem() {
+    static FileSystemPosix fileSystem;
+    return fileSystem;
 }
 
 }  // namespace brisora

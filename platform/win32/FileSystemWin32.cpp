@@ -1,5 +1,5 @@
 // The file operations of wiping and the clean run on the Win32 ANSI file API.
-#include "platform/win32/FileSystemWin32.h"
+#include "platform/FileSystem.h"
 
 #include <windows.h>
 
@@ -58,6 +58,15 @@ private:
     UniqueFileHandle handle_;
 };
 
+class FileSystemWin32 final : public IFileSystem {
+public:
+    bool ResetAttributes(const std::string& path) override;
+    std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
+    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+    bool FileExists(const std::string& path) override;
+};
+
 }  // namespace
 
 bool FileSystemWin32::ResetAttributes(const std::string& path) {
@@ -91,6 +100,11 @@ bool FileSystemWin32::RemoveFile(const std::string& path) { return DeleteFileA(p
 bool FileSystemWin32::FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+IFileSystem& SystemFileSystem() {
+    static FileSystemWin32 fileSystem;
+    return fileSystem;
 }
 
 }  // namespace brisora

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/WipeFile.h"
-#include "platform/posix/FileSystemPosix.h"
+#include "platform/FileSystem.h"
 
 namespace brisora {
 namespace {
@@ -39,7 +39,7 @@ TEST(WipeOnPosixFiles, WipesOnlyWhatBelongsToThisName) {
     };
     const fs::path dir = fs::temp_directory_path() / ("brisora-wipe-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    FileSystemPosix files;
+    IFileSystem& files = SystemFileSystem();
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path data = dir / "data.bin";

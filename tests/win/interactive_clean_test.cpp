@@ -14,7 +14,7 @@
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "engine/CleanRun.h"
 #include "engine/StopFlag.h"
-#include "platform/win32/FileSystemWin32.h"
+#include "platform/FileSystem.h"
 #include "platform/win32/UrlCacheWin32.h"
 #include "urlcache_support.h"
 #include "win/WindowDriver.h"
@@ -106,7 +106,7 @@ TEST_P(InteractiveClean, RemovesWhatTheUserAgreedTo) {
     ASSERT_TRUE(EntryExists(history));
 
     TOptions options;  // black-list mode: history is a kind of its own there
-    FileSystemWin32 fileSystem;
+    IFileSystem& fileSystem = SystemFileSystem();
     TStopBeforeSecondFile windows;
     windows.FClickStop = GetParam().answer == Answer::YesThenStop;
     const auto loadBlackList = [](TBlackList& list) {

@@ -10,7 +10,7 @@
 
 #include "engine/RandomFill.h"
 #include "engine/WipeFile.h"
-#include "platform/win32/FileSystemWin32.h"
+#include "platform/FileSystem.h"
 
 namespace brisora {
 namespace {
@@ -64,7 +64,7 @@ public:
 
 class WipeOnDisk : public ::testing::Test {
 protected:
-    FileSystemWin32 fs;
+    IFileSystem& fs = SystemFileSystem();
     const std::string dir = TempDirectory();
 };
 
