@@ -5,7 +5,6 @@
 #include <set>
 
 #include "engine/MyIECacheList.h"
-#include "platform/TextCase.h"
 
 namespace brisora {
 
@@ -15,7 +14,7 @@ CachedSites::CachedSites(IUrlCache& cache) : cache_(cache) {
     cache_.SetOnEntry([this](TIECache& sender, bool& cancel) {
         if (collecting_ == nullptr) return;
         try {
-            collecting_->push_back(sender.EntryInfo().SourceUrlName);
+            collecting_->push_back(sender.EntrySourceUrlName());
         } catch (...) {
             cancel = true;
         }
@@ -36,21 +35,16 @@ void CachedSites::Load() {
         collecting_ = nullptr;
     }
 
-    // Sites that occur only among cookies or history have no cached content: not listed.
-    std::set<std::string> seenLower;
-    std::vector<std::pair<std::string, std::string>> named;  // (locale lower case, first spelling)
-    for (const std::string& url : contentUrls_) {
-        std::string name = SiteNameFromUrl(url);
-        if (name.empty()) continue;
-        std::string lower = LocaleLowerCase(name);
-        if (seenLower.insert(lower).second) named.emplace_back(std::move(lower), std::move(name));
-    }
-    std::sort(named.begin(), named.end());
-    for (auto& entry : named) siteNames_.push_back(std::move(entry.second));
+    // Sites that occur only among cookies or history have no cached content: not listed. Site
+    // names come out in locale lower case, so a plain set makes them unique without regard to case.
+    std::set<std::string> names;
+    for (const std::string& url : contentUrls_)
+        if (std::string name = SiteNameFromUrl(url); !name.empty()) names.insert(std::move(name));
+    siteNames_.assign(names.begin(), names.end());
 }
 
 std::string CachedSites::LocalFileFor(const std::string& url) {
-    return cache_.GetEntryInfo(url) == kCacheOk ? cache_.EntryInfo().LocalFileName : std::string();
+    return cache_.GetEntryInfo(url) == kCacheOk ? cache_.EntryLocalFileName() : std::string();
 }
 
 SiteTraces CachedSites::TracesOf(std::string_view site) {

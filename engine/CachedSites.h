@@ -28,8 +28,8 @@ public:
     // Walks the three patterns and derives the site names. Replaces what an earlier Load read.
     void Load();
 
-    // Names from the content URLs only (SiteNameFromUrl), empty ones dropped, unique without
-    // regard to case (the first spelling stays), sorted by their locale lower case.
+    // Names from the content URLs only (SiteNameFromUrl, so already in locale lower case),
+    // empty ones dropped, unique, sorted.
     const std::vector<std::string>& SiteNames() const { return siteNames_; }
 
     // The site's traces; looks each matching URL up in the cache again, so entries gone since

@@ -73,17 +73,15 @@ TDateTime ConvertTime(IUrlCache& cache, const CacheFileTime& utc) noexcept {
     }
 }
 
-// A NUL-terminated string from the entry buffer. Strings inside the buffer are bounded by its
-// end, so a missing terminator cannot make us read past the allocation.
+// A NUL-terminated string from the entry buffer, bounded by the buffer's end so a missing
+// terminator cannot make us read past the allocation. The platform puts every string inside
+// the buffer; a pointer elsewhere is garbage and reads as empty.
 std::string CopyText(const char* text, const std::byte* begin, const std::byte* end) {
-    if (text == nullptr) return {};
     const auto* at = reinterpret_cast<const std::byte*>(text);
-    if (at >= begin && at < end) {
-        const size_t room = static_cast<size_t>(end - at);
-        const void* nul = std::memchr(text, 0, room);
-        return std::string(text, nul ? static_cast<const char*>(nul) - text : room);
-    }
-    return std::string(text);
+    if (text == nullptr || at < begin || at >= end) return {};
+    const size_t room = static_cast<size_t>(end - at);
+    const void* nul = std::memchr(text, 0, room);
+    return std::string(text, nul ? static_cast<const char*>(nul) - text : room);
 }
 
 // Everything but the times, which TIECache converts on demand.

@@ -41,14 +41,37 @@ void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork&
     }
 }
 
+namespace {
+
+// Keeps the elements whose index is not marked, in order.
+template <typename T>
+void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (drop[i]) continue;
+        if (kept != i) values[kept] = std::move(values[i]);  // never onto itself: that empties it
+        ++kept;
+    }
+    values.resize(kept);
+}
+
+}  // namespace
+
 std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheList* deleteEntriesOf) {
+    // The entries go last index first; the lists are compacted once afterwards, so many
+    // vanished files don't cost a shift of the whole lists each.
+    std::vector<bool> vanished(work.Files.size(), false);
     std::size_t dropped = 0;
     for (std::size_t i = work.Files.size(); i-- > 0;) {
         if (files.FileExists(work.Files[i])) continue;
         if (deleteEntriesOf) deleteEntriesOf->DeleteEntry(work.Urls[i]);
-        work.Erase(i);
+        vanished[i] = true;
         ++dropped;
     }
+    if (dropped == 0) return 0;
+    Compact(work.Files, vanished);
+    Compact(work.Urls, vanished);
+    if (!work.RemoveAll) Compact(work.Levels, vanished);
     return dropped;
 }
 

@@ -22,7 +22,12 @@ std::vector<uint8_t> ReadAll(IDataReader& reader) {
 
 }  // namespace
 
-std::string BlackListPath(IDataFiles& files) { return files.ExecutableDirectory() + "blist.dat"; }
+std::string BlackListPath(IDataFiles& files) {
+    const std::string directory = files.ExecutableDirectory();
+    // Without it "blist.dat" would silently mean the current directory: another list.
+    if (directory.empty()) throw std::runtime_error("Cannot find the program's folder for blist.dat");
+    return directory + "blist.dat";
+}
 
 void LoadBlackList(TBlackList& list) {
     IDataFiles& files = SystemDataFiles();

@@ -27,7 +27,8 @@ struct TBlackListItem {
 // In file order; the list owns its entries.
 using TBlackList = std::vector<std::unique_ptr<TBlackListItem>>;
 
-// The directory of the executable followed by "blist.dat".
+// The directory of the executable followed by "blist.dat"; raises std::runtime_error when the
+// directory can't be found.
 std::string BlackListPath(IDataFiles& files);
 
 // Appends the entries of the file to `list`. A missing file leaves the list as it was; a file

@@ -163,6 +163,13 @@ TEST(BlackListFile, AFileHeldElsewhereCannotBeOpened) {
     }
 }
 
+TEST(BlackListFile, AnUnknownProgramFolderIsAnErrorNotTheCurrentDirectory) {
+    FakeDataFiles files;
+    files.executableDirectory.clear();
+    files.files["blist.dat"] = {0x00, 0x00, 0x00, 0x00};  // some other list in the current directory
+    EXPECT_THROW(BlackListPath(files), std::runtime_error);
+}
+
 // Whatever step of a save fails, the old file is untouched and no temporary file is left.
 TEST(BlackListFile, AFailedSaveKeepsTheOldFile) {
     const Bytes old = FileCases[1].file;
