@@ -34,7 +34,9 @@ void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork&
         list.SetHistory(entry->History);
         list.SetSite(entry->Site);
         list.Build(&files, &urls);
-        const auto level = static_cast<uint8_t>(entry->SecLevel & 0xFF);
+        // Any level outside 0..4 is wiped as the strongest; taking the low byte first would
+        // turn 256 into 0, a plain delete.
+        const auto level = static_cast<uint8_t>(EffectiveSecLevel(entry->SecLevel));
         work.Levels.insert(work.Levels.end(), files.size(), level);
         work.Files.insert(work.Files.end(), files.begin(), files.end());
         work.Urls.insert(work.Urls.end(), urls.begin(), urls.end());

@@ -24,6 +24,13 @@ Step ReadOrWriteBack(IRegistryKey& key, const char* name, int32_t& value) {
     }
 }
 
+// The level's byte. Levels outside 0..4 are kept (wiping treats them as the strongest), but one
+// that doesn't fit the byte would otherwise land there as a weaker level (256 as 0, a plain
+// delete).
+uint8_t LevelByte(int32_t level) {
+    return level >= 0 && level <= 0xFF ? static_cast<uint8_t>(level) : static_cast<uint8_t>(slDoD);
+}
+
 bool Succeeded(Step step) { return step == Step::Read || step == Step::WroteBack; }
 
 bool ReadOrWriteBack(IRegistryKey& key, const char* name, bool& flag) {
@@ -45,7 +52,7 @@ bool TOptions::Load() {
 
     int32_t level = SecLevel;
     Step levelStep = ReadOrWriteBack(*key, "SecLevel", level);
-    if (levelStep == Step::Read) SecLevel = static_cast<uint8_t>(level);
+    if (levelStep == Step::Read) SecLevel = LevelByte(level);
     if (!Succeeded(levelStep)) return false;
 
     Step periodStep = ReadOrWriteBack(*key, "IEDetectPeriod", IEDetectPeriod);

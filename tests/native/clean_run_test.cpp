@@ -155,6 +155,20 @@ TEST_F(CleanRunTest, WipesEachFileAtTheLevelOfTheSiteThatSelectedItAfterDropsAnd
     EXPECT_FALSE(cache.Contains("http://one/gone"));  // the vanished file's entry goes too
 }
 
+// Hand-edited black lists may hold any level; none of them may wipe more weakly than level 4.
+TEST_F(CleanRunTest, LevelsOutsideTheRangeAreWipedAsTheStrongest) {
+    AddCached("C:\\seven.htm", "http://seven/x");
+    AddCached("C:\\c256.htm", "http://c256/x");  // its low byte would be 0: a plain delete
+    AddCached("C:\\neg.htm", "http://neg/x");
+    blackList.push_back(Site("seven", 7));
+    blackList.push_back(Site("c256", 256));
+    blackList.push_back(Site("neg", -1));
+
+    Run(false);
+
+    EXPECT_EQ(Passes(), (std::vector<int>{7, 7, 7}));
+}
+
 TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsRemovedTwiceAndTheSecondFindsItGone) {
     AddCached("C:\\shared.htm", "http://abc.def/x");
     blackList.push_back(Site("abc", slZeroWipe));

@@ -78,14 +78,27 @@ TEST(Options, ValuesAreTakenAsStored) {
     FakeRegistry registry;
     StoreNonDefaults(registry);
     registry.Set(Key, "ShowConfirms", 2);
-    registry.Set(Key, "SecLevel", 0x1FF);  // no range check: the low byte lands in the field
+    registry.Set(Key, "SecLevel", 7);  // no range check: wiping treats it as the strongest level
     registry.Set(Key, "IEDetectPeriod", -7);
     TOptions options(registry, Key);
     ASSERT_TRUE(options.Load());
     EXPECT_TRUE(options.ShowConfirms);
-    EXPECT_EQ(options.SecLevel, 0xFF);
+    EXPECT_EQ(options.SecLevel, 7);
     EXPECT_EQ(options.IEDetectPeriod, -7);
     EXPECT_FALSE(options.FirstRun);
+}
+
+// A level too large for the byte must not turn weaker through its low byte (256 would read as
+// 0, a plain delete): it is read as the strongest level.
+TEST(Options, ALevelBeyondTheByteIsReadAsTheStrongest) {
+    for (const int32_t stored : {0x100, 0x101, 0x1FF, -1, -256}) {
+        FakeRegistry registry;
+        StoreNonDefaults(registry);
+        registry.Set(Key, "SecLevel", stored);
+        TOptions options(registry, Key);
+        ASSERT_TRUE(options.Load());
+        EXPECT_EQ(options.SecLevel, slDoD) << stored;
+    }
 }
 
 // The first failing operation ends the load: the values before it come from the registry,
