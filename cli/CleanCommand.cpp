@@ -4,7 +4,7 @@
 #include "cli/CleanServices.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "dialogs/CleanRunWindowsWin32.h"
+#include "cli/ConsoleRunWindows.h"
 #include "engine/StopFlag.h"
 #include "store/Options.h"
 
@@ -15,7 +15,7 @@ int RunClean(const std::vector<std::string>& arguments, CommandContext& context)
     if (!ParseOptions(arguments, {}, error)) return UsageError(context, "clean", error);
     if (!UrlCacheAvailable(context)) return kExitFailed;
 
-    TCleanRunWindowsWin32 windows;  // a silent run only pauses through it
+    ConsoleRunWindows windows;  // a silent run only pauses through it
     Options.Load();  // as at program start: a registry that can't be read leaves the defaults
     CleanRunServices services = MakeCleanServices(context, windows, Options);
     CleanRunReport report;

@@ -5,7 +5,7 @@
 #include "cli/CleanServices.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "dialogs/CleanRunWindowsWin32.h"
+#include "cli/ConsoleRunWindows.h"
 #include "engine/MyIECacheList.h"
 #include "store/Options.h"
 #include "store/ReadOnlyRegistry.h"
@@ -40,7 +40,7 @@ int PreviewClean(CommandContext& context) {
     ReadOnlyRegistry registry(CurrentUserRegistry());
     TOptions settings(registry, TOptions::DefaultKeyPath);
     settings.Load();
-    TCleanRunWindowsWin32 windows;  // the analysis shows nothing; the services need one
+    ConsoleRunWindows windows;  // the analysis shows nothing
     CleanRunServices services = MakeCleanServices(context, windows, settings);
     const TracePreview preview = PreviewTraces(services);
     const TraceWork& work = preview.work;

@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
         } catch (const std::exception& failure) {
             std::cerr << "brisora-cli: " << failure.what() << "\n";
             return kExitFailed;
+        } catch (...) {
+            std::cerr << "brisora-cli: unexpected error\n";
+            return kExitFailed;
         }
     }
     return UsageError(context, "", "unknown command '" + word + "'");

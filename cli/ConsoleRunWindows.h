@@ -1,0 +1,34 @@
+// The clean run's windows for the console: nothing is shown, the pause between files is kept.
+#pragma once
+
+#include "engine/CleanRunWindows.h"
+
+namespace brisora::cli {
+
+// The console commands run the clean silently or only analyse, so no window is ever asked
+// for; if one were, the answer is the safe one (no confirmation, no progress window).
+class ConsoleRunWindows final : public ICleanRunWindows {
+public:
+    void ShowWaitWindow(const std::string&) override {}
+    void CloseWaitWindow() override {}
+    bool ConfirmSecureDelete(const std::string&) override { return false; }
+    bool OpenProgressWindow(const std::string&) override { return false; }
+    void SetProgressTitle(const std::string&) override {}
+    void SetProgressText(const std::string&) override {}
+    IProgressBar& FilesBar() override { return noBar_; }
+    IProgressBar& PassBar() override { return noBar_; }
+    void CloseProgressWindow() override {}
+    void RepaintWindow() override {}
+    void HandleOnePendingEvent() override {}
+    void Wait(unsigned milliseconds) override;
+
+private:
+    class NoBar final : public IProgressBar {
+    public:
+        void SetRange(int) override {}
+        void SetPosition(int) override {}
+    };
+    NoBar noBar_;
+};
+
+}  // namespace brisora::cli
