@@ -118,7 +118,8 @@ std::string AnsiFromUtf8(const std::string& text) {
     return ansi;
 }
 
-// "host/path" of a URL, without scheme, user, port or query: what follows "@" in a cookie entry.
+// "host/path" of a URL in lower case, without scheme, user, port or query: what follows "@" in a
+// cookie entry, lowered as the entries are when they are compared.
 std::string HostAndPath(const std::string& url) {
     size_t start = url.find("://");
     start = start == std::string::npos ? 0 : start + 3;
@@ -128,7 +129,7 @@ std::string HostAndPath(const std::string& url) {
     if (const size_t colon = host.find(':'); colon != std::string::npos) host.erase(colon);
     std::string path = slash == std::string::npos ? "/" : url.substr(slash);
     path.erase(std::min(path.find_first_of("?#"), path.size()));
-    return Lower(host) + path;
+    return Lower(host + path);
 }
 
 }  // namespace

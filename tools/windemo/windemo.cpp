@@ -15,12 +15,16 @@ namespace {
 using namespace brisora;
 
 const char* RectFile = nullptr;
-DWORD EndTick = 0;
+DWORD StartTick = 0;
+DWORD ShowMilliseconds = 0;
+
+// Unsigned difference: right also when the tick counter wraps.
+bool TimeIsUp() { return GetTickCount() - StartTick >= ShowMilliseconds; }
 bool RectWritten = false;
 
 void WriteRect(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
+    RECT r{};
+    if (!window || !GetWindowRect(window, &r)) return;  // no rect file: the script reports it
     if (FILE* f = std::fopen(RectFile, "wb")) {
         std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         std::fclose(f);
@@ -28,7 +32,7 @@ void WriteRect(HWND window) {
 }
 
 void PumpUntilEnd() {
-    while (GetTickCount() < EndTick) {
+    while (!TimeIsUp()) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -62,7 +66,7 @@ void CALLBACK ConfirmTimer(HWND, UINT, UINT_PTR, DWORD) {
         WriteRect(form);
         RectWritten = true;
     }
-    if (GetTickCount() >= EndTick) EndDialog(form, IDCANCEL);
+    if (TimeIsUp()) EndDialog(form, IDCANCEL);
 }
 
 }  // namespace
@@ -73,7 +77,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string which = argv[1];
-    EndTick = GetTickCount() + static_cast<DWORD>(std::atoi(argv[2]) * 1000);
+    StartTick = GetTickCount();
+    ShowMilliseconds = static_cast<DWORD>(std::atoi(argv[2]) * 1000);
     RectFile = argv[3];
     TCleanRunWindowsWin32 windows;
     if (which == "wait") {
