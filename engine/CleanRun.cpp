@@ -2,6 +2,7 @@
 #include "engine/CleanRun.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "engine/StopFlag.h"
 #include "engine/WipeFile.h"
@@ -73,6 +74,26 @@ std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, TraceWork&
     return deleteVanishedEntries ? dropped : 0;
 }
 
+// Distinct files and entries: a file that two black-list entries list is removed once.
+class RunTally {
+public:
+    explicit RunTally(CleanRunReport& report) : report_(report) {}
+    void FileRemoved(const std::string& path, const std::string& url) {
+        if (removed_.insert(path).second) ++report_.filesRemoved;
+        if (entries_.insert(url).second) ++report_.entriesDeleted;
+    }
+    void FileLeft(const std::string& path) {
+        if (left_.insert(path).second) ++report_.filesLeft;
+    }
+    void HistoryDeleted(const std::vector<std::string>& urls) {
+        report_.historyDeleted += std::unordered_set<std::string>(urls.begin(), urls.end()).size();
+    }
+
+private:
+    CleanRunReport& report_;
+    std::unordered_set<std::string> removed_, left_, entries_;
+};
+
 std::string FileListText(const TraceWork& work) {
     std::string text;
     for (const auto& file : work.Files) {
@@ -96,6 +117,7 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
                   CleanRunReport* report) {
     CleanRunReport local;
     CleanRunReport& counts = report ? *report : local;
+    RunTally tally(counts);
     ICleanRunWindows& windows = services.windows;
     RunWindowsGuard guard(windows, interactive);
 
@@ -108,7 +130,7 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
     if (StopRequested) return;
     const std::size_t n = work.Count();
     if (n == 0) {
-        counts.historyDeleted += list.PendingHistory().size();
+        tally.HistoryDeleted(list.PendingHistory());
         list.DeletePendingHistory();
         return;
     }
@@ -123,6 +145,7 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         windows.HandleOnePendingEvent();
     }
 
+    const CacheBoundary boundary(services.files, services.cacheFolders);
     bool stopped = false;
     std::size_t c = 0;
     for (std::size_t i = n; i-- > 0;) {
@@ -140,16 +163,16 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         if (StopRequested) { stopped = true; break; }
 
         const std::string& path = work.Files[i];
-        WipeFile(services.files, path, &windows.PassBar(), &windows, interactive,
-                 EffectiveSecLevel(work.LevelOf(i)));
-        // A file still on disk (held without write sharing, access denied) keeps its cache
-        // entry, so that the next run finds it again instead of leaving an untraceable file.
+        WipeFile(services.files, boundary, path, &windows.PassBar(), &windows, interactive,
+                 work.WipeLevelOf(i));
+        // A file still on disk (held without write sharing, access denied, outside the cache's
+        // folders) keeps its cache entry, so that the next run finds it again instead of
+        // leaving an untraceable file.
         if (services.files.FileExists(path)) {
-            ++counts.filesLeft;
+            tally.FileLeft(path);
         } else {
-            ++counts.filesRemoved;
+            tally.FileRemoved(path, work.Urls[i]);
             list.DeleteEntry(work.Urls[i]);
-            ++counts.entriesDeleted;
         }
         work.Erase(i);
         if (StopRequested) { stopped = true; break; }
@@ -159,7 +182,7 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
     // The history the analysis collected goes once every file had its turn; after STOP it
     // waits for the next run, like the files that were not reached.
     if (!stopped) {
-        counts.historyDeleted += list.PendingHistory().size();
+        tally.HistoryDeleted(list.PendingHistory());
         list.DeletePendingHistory();
     }
 }

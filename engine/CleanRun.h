@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/CleanRunWindows.h"
 #include "engine/TraceAnalysis.h"
@@ -22,12 +23,16 @@ struct CleanRunServices {
     ICleanRunWindows& windows;
     const TOptions& options;                          // RemoveAll and SecLevel, read once
     std::function<void(TBlackList&)> loadBlackList;  // LoadBlackList of the program's file
+    // The URL cache's own folders (UrlCacheFolders): no file outside them is written or deleted.
+    std::vector<std::string> cacheFolders;
 };
 
-// What a run did, for callers that report it (the program itself shows nothing).
+// What a run did, for callers that report it (the program itself shows nothing). Each file
+// and entry counts once, however many black-list entries listed it.
 struct CleanRunReport {
     std::size_t filesRemoved = 0;        // wiped, or found already gone at their turn
-    std::size_t filesLeft = 0;           // still on disk after their wipe: entry kept
+    std::size_t filesLeft = 0;           // still on disk after their turn (held, denied, or
+                                         // outside the cache's folders): entry kept
     std::size_t entriesDeleted = 0;      // cache entries of removed and of vanished files
     std::size_t historyDeleted = 0;      // history entries handed to the cache for deletion
 };

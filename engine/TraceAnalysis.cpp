@@ -1,7 +1,11 @@
 // The analysis half of a clean run, shared by the run itself and by the preview.
 #include "engine/TraceAnalysis.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace brisora {
@@ -17,6 +21,22 @@ void TraceWork::Swap(std::size_t i, std::size_t j) {
     std::swap(Urls[i], Urls[j]);
     if (!RemoveAll) std::swap(Levels[i], Levels[j]);
 }
+
+namespace {
+
+// Whichever copy of a file comes first in the removal order removes it; wiping it more weakly
+// than another entry asked would leave that entry's data recoverable.
+void RaiseToStrongestLevel(TraceWork& work) {
+    std::unordered_map<std::string_view, uint8_t> strongest;
+    for (std::size_t i = 0; i < work.Files.size(); ++i) {
+        uint8_t& level = strongest.try_emplace(work.Files[i], work.Levels[i]).first->second;
+        level = std::max(level, work.Levels[i]);
+    }
+    if (strongest.size() == work.Files.size()) return;  // no file listed twice
+    for (std::size_t i = 0; i < work.Files.size(); ++i) work.Levels[i] = strongest[work.Files[i]];
+}
+
+}  // namespace
 
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work) {
     list.SetAllTraces(work.RemoveAll);
@@ -41,6 +61,7 @@ void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork&
         work.Files.insert(work.Files.end(), files.begin(), files.end());
         work.Urls.insert(work.Urls.end(), urls.begin(), urls.end());
     }
+    RaiseToStrongestLevel(work);
 }
 
 namespace {
@@ -63,18 +84,18 @@ std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheLis
     // The entries go last index first; the lists are compacted once afterwards, so many
     // vanished files don't cost a shift of the whole lists each.
     std::vector<bool> vanished(work.Files.size(), false);
-    std::size_t dropped = 0;
+    std::unordered_set<std::string> droppedUrls;
     for (std::size_t i = work.Files.size(); i-- > 0;) {
         if (files.FileExists(work.Files[i])) continue;
         if (deleteEntriesOf) deleteEntriesOf->DeleteEntry(work.Urls[i]);
         vanished[i] = true;
-        ++dropped;
+        droppedUrls.insert(work.Urls[i]);
     }
-    if (dropped == 0) return 0;
+    if (droppedUrls.empty()) return 0;
     Compact(work.Files, vanished);
     Compact(work.Urls, vanished);
     if (!work.RemoveAll) Compact(work.Levels, vanished);
-    return dropped;
+    return droppedUrls.size();
 }
 
 namespace {

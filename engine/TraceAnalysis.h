@@ -22,18 +22,22 @@ struct TraceWork {
 
     std::size_t Count() const { return Files.size() < Urls.size() ? Files.size() : Urls.size(); }
     uint8_t LevelOf(std::size_t i) const { return RemoveAll ? DefaultLevel : Levels[i]; }
+    // The level file i is really wiped at: a stored value outside the defined levels counts
+    // as the strongest.
+    TSecLevel WipeLevelOf(std::size_t i) const { return EffectiveSecLevel(LevelOf(i)); }
     void Erase(std::size_t i);
     void Swap(std::size_t i, std::size_t j);
 };
 
 // Asks `list` for the files of every black-list entry in list order (each entry's switches,
-// site and level), or for all traces when `work.RemoveAll` is set. History URLs gather in the
+// site and level), or for all traces when `work.RemoveAll` is set. A file that several entries
+// list keeps every copy, each at the strongest of their levels. History URLs gather in the
 // list's PendingHistory().
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work);
 
 // Drops, last index first, the files that no longer exist. With `deleteEntriesOf` their cache
 // entries go too (a clean run); without it nothing changes anywhere (a preview). Returns the
-// number of files dropped.
+// number of distinct cache URLs of the dropped files.
 std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheList* deleteEntriesOf);
 
 // Orders the work list by the byte length of the paths, longest first. The quicksort keeps

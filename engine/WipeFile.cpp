@@ -71,7 +71,7 @@ private:
 };
 
 // The size is 64-bit: files of 2 GiB or more are overwritten over their whole length.
-void OverwritePasses(IOverwriteFile& file, std::uint64_t size, TSecLevel level, int passes,
+void OverwritePasses(IRemovalFile& file, std::uint64_t size, TSecLevel level, int passes,
                      PassIndicator& indicator) {
     auto buffer = std::make_unique<PassBuffer>();
     const std::uint64_t fullBlocks = size / WipeBufferSize;
@@ -92,38 +92,52 @@ void OverwritePasses(IOverwriteFile& file, std::uint64_t size, TSecLevel level, 
     }
 }
 
-void WipeOrDelete(IFileSystem& fs, const std::string& path, PassIndicator& indicator,
-                  TSecLevel level) {
+void DeleteAndClose(IRemovalFile& file) {
+    file.Delete();
+    file.Close();
+}
+
+// The file opened, found inside the cache and with its attributes reset; null (closed) when it
+// vanished, is denied, or lies outside the cache's folders or behind a link or "..": such a
+// file is left exactly as it is.
+std::unique_ptr<IRemovalFile> OpenInsideCache(IFileSystem& fs, const CacheBoundary& boundary,
+                                              const std::string& path) {
+    std::unique_ptr<IRemovalFile> file = fs.OpenForRemoval(path);
+    if (!file || !boundary.Admits(path, *file) || !file->ResetAttributes()) return nullptr;
+    return file;
+}
+
+void WipeOrDelete(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
+                  PassIndicator& indicator, TSecLevel level) {
     const int passes = PassCount(level);
     indicator.Start(passes);
-    if (!fs.ResetAttributes(path)) {
+    std::unique_ptr<IRemovalFile> file = OpenInsideCache(fs, boundary, path);
+    if (!file) {
         indicator.PositionThenEventThenRepaint(passes);
         return;
     }
     const std::optional<std::uint64_t> size = fs.FindFileSize(path);
     if (level == slDelete) {
-        fs.RemoveFile(path);
+        DeleteAndClose(*file);
         indicator.PositionThenRepaintThenEvent(1);
         return;
     }
-    std::unique_ptr<IOverwriteFile> file = fs.OpenForOverwrite(path);
-    if (!file) return;
     const FileLinkInfo link = file->LinkInfo();
     if (link.isReparsePoint || link.linkCount > 1) {
         // Overwriting would reach data that lives on under another name (the link's target,
         // the other hard links): remove only this name.
-        file->Close();
-        fs.RemoveFile(path);
+        DeleteAndClose(*file);
         indicator.PositionThenRepaintThenEvent(passes);
         return;
     }
+    // Held by a program that doesn't share writing, or denied: the file stays as it is.
+    if (!file->OpenForWriting()) return;
     try {
         OverwritePasses(*file, size.value_or(0), level, passes, indicator);
     } catch (...) {
         // No memory for the buffer, or a failing progress window: the file is still removed.
     }
-    file->Close();
-    fs.RemoveFile(path);
+    DeleteAndClose(*file);
 }
 
 }  // namespace
@@ -153,11 +167,11 @@ void FillPassBuffer(PassBuffer& buffer, TSecLevel level, int pass) {
     }
 }
 
-void WipeFile(IFileSystem& fs, const std::string& path, IProgressBar* passBar,
-              IUserInterfacePump* ui, bool showProgress, TSecLevel level) {
+void WipeFile(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
+              IProgressBar* passBar, IUserInterfacePump* ui, bool showProgress, TSecLevel level) {
     PassIndicator indicator(passBar, ui, showProgress);
     try {
-        WipeOrDelete(fs, path, indicator, EffectiveSecLevel(level));
+        WipeOrDelete(fs, boundary, path, indicator, EffectiveSecLevel(level));
     } catch (...) {
         // Removal reports nothing to its caller; the file may simply stay.
     }

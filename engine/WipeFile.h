@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/CacheBoundary.h"
 #include "engine/SecLevel.h"
 #include "platform/FileSystem.h"
 #include "platform/Progress.h"
@@ -23,8 +24,10 @@ int PassCount(TSecLevel level);
 // draws 4096 bytes from the process-wide generator.
 void FillPassBuffer(PassBuffer& buffer, TSecLevel level, int pass);
 
-// `passBar` and `ui` are driven only when `showProgress` is set (either may be null).
-void WipeFile(IFileSystem& fs, const std::string& path, IProgressBar* passBar,
-              IUserInterfacePump* ui, bool showProgress, TSecLevel level);
+// Wipes and deletes `path` only when `boundary` admits the opened file; otherwise nothing is
+// written or deleted. `passBar` and `ui` are driven only when `showProgress` is set (either
+// may be null).
+void WipeFile(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
+              IProgressBar* passBar, IUserInterfacePump* ui, bool showProgress, TSecLevel level);
 
 }  // namespace brisora

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace brisora {
 namespace {
@@ -18,6 +20,8 @@ struct FindCloser {
 };
 using UniqueFindHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
 
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // No "insert a disk" box while a search touches a removable or missing drive.
 class CriticalErrorDialogsSuppressed {
 public:
@@ -30,9 +34,52 @@ private:
     UINT previous_;
 };
 
-class OverwriteFileWin32 final : public IOverwriteFile {
+// Calls an ANSI path function that reports the length it needs; empty on failure.
+template <typename Call>
+std::string GrowingPathCall(Call call) {
+    std::vector<char> buffer(MAX_PATH + 1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::string(buffer.data(), length);
+        buffer.resize(length + 1);
+    }
+    return {};
+}
+
+// "\\?\C:\x" is "C:\x" and "\\?\UNC\server\share" is "\\server\share": the form FullPath gives.
+std::string WithoutLongPathPrefix(std::string path) {
+    constexpr std::string_view unc = "\\\\?\\UNC\\";
+    constexpr std::string_view plain = "\\\\?\\";
+    if (path.compare(0, unc.size(), unc) == 0) return "\\\\" + path.substr(unc.size());
+    if (path.compare(0, plain.size(), plain) == 0) return path.substr(plain.size());
+    return path;
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+    // "C:\" keeps its separator: without it, it would mean the drive's current folder.
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
+std::string FinalPathOf(HANDLE handle) {
+    std::string final = GrowingPathCall([handle](char* buffer, DWORD size) {
+        return GetFinalPathNameByHandleA(handle, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
+    return final.empty() ? final : WithoutTrailingSeparator(WithoutLongPathPrefix(std::move(final)));
+}
+
+std::wstring Widened(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+class RemovalFileWin32 final : public IRemovalFile {
 public:
-    explicit OverwriteFileWin32(UniqueFileHandle handle) : handle_(std::move(handle)) {}
+    explicit RemovalFileWin32(UniqueFileHandle handle) : handle_(std::move(handle)) {}
 
     FileLinkInfo LinkInfo() override {
         BY_HANDLE_FILE_INFORMATION info{};
@@ -40,38 +87,64 @@ public:
         if (!handle_ || !GetFileInformationByHandle(handle_.get(), &info)) return {true, 0};
         return {(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, info.nNumberOfLinks};
     }
+    std::string FinalPath() override { return handle_ ? FinalPathOf(handle_.get()) : std::string(); }
+    bool ResetAttributes() override {
+        // Zero times leave the time stamps as they are.
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        return handle_ && SetFileInformationByHandle(handle_.get(), FileBasicInfo, &basic, sizeof basic);
+    }
+    bool OpenForWriting() override {
+        if (!handle_) return false;
+        // ReOpenFile opens the very file of the checked handle, not whatever the name means now.
+        HANDLE writer = ReOpenFile(handle_.get(), GENERIC_WRITE, ShareAll, 0);
+        if (writer == INVALID_HANDLE_VALUE) return false;
+        writer_.reset(writer);
+        return true;
+    }
     bool SeekTo(std::uint64_t offset) override {
         LARGE_INTEGER distance{};
         distance.QuadPart = static_cast<LONGLONG>(offset);
-        return handle_ && SetFilePointerEx(handle_.get(), distance, nullptr, FILE_BEGIN);
+        return writer_ && SetFilePointerEx(writer_.get(), distance, nullptr, FILE_BEGIN);
     }
     bool Write(const std::uint8_t* data, std::size_t count) override {
         DWORD written = 0;
-        return handle_ &&
-               WriteFile(handle_.get(), data, static_cast<DWORD>(count), &written, nullptr) &&
+        return writer_ &&
+               WriteFile(writer_.get(), data, static_cast<DWORD>(count), &written, nullptr) &&
                written == count;
     }
-    bool FlushToDisk() override { return handle_ && FlushFileBuffers(handle_.get()); }
-    void Close() override { handle_.reset(); }
+    bool FlushToDisk() override { return writer_ && FlushFileBuffers(writer_.get()); }
+    bool Delete() override {
+        // Through the handle: the name goes when the last handle closes. Under Wine, as with
+        // DeleteFileA, a followed Unix symlink would lose its target, not itself; the boundary
+        // check has refused such a file before this point.
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        return handle_ &&
+               SetFileInformationByHandle(handle_.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    }
+    void Close() override {
+        writer_.reset();
+        handle_.reset();
+    }
 
 private:
-    UniqueFileHandle handle_;
+    UniqueFileHandle handle_;  // attributes and delete access; the checked one
+    UniqueFileHandle writer_;  // the same file with write access, while overwriting
 };
 
 class FileSystemWin32 final : public IFileSystem {
 public:
-    bool ResetAttributes(const std::string& path) override;
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
-    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override;
-    bool RemoveFile(const std::string& path) override;
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
     bool FileExists(const std::string& path) override;
+    std::string FullPath(const std::string& path) override;
+    std::string ResolvedFolderPath(const std::string& folder) override;
+    bool SameName(const std::string& a, const std::string& b) override;
+    bool IsBelow(const std::string& path, const std::string& folder) override;
 };
 
 }  // namespace
-
-bool FileSystemWin32::ResetAttributes(const std::string& path) {
-    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
-}
 
 std::optional<std::uint64_t> FileSystemWin32::FindFileSize(const std::string& path) {
     WIN32_FIND_DATAA found{};
@@ -85,21 +158,59 @@ std::optional<std::uint64_t> FileSystemWin32::FindFileSize(const std::string& pa
     return (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
 }
 
-std::unique_ptr<IOverwriteFile> FileSystemWin32::OpenForOverwrite(const std::string& path) {
-    // OPEN_EXISTING never truncates; FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, not
-    // its target, so LinkInfo can refuse to write through it.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+std::unique_ptr<IRemovalFile> FileSystemWin32::OpenForRemoval(const std::string& path) {
+    // Attribute and delete access open a read-only file too. FILE_FLAG_OPEN_REPARSE_POINT opens
+    // a link itself on Windows (Wine follows a Unix symlink all the same: the boundary check
+    // catches that through the final path). Without FILE_FLAG_BACKUP_SEMANTICS a folder fails.
+    HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | DELETE,
+                                ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<OverwriteFileWin32>(UniqueFileHandle(handle));
+    UniqueFileHandle owned(handle);
+    if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;  // a device or a pipe
+    return std::make_unique<RemovalFileWin32>(std::move(owned));
 }
-
-bool FileSystemWin32::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool FileSystemWin32::FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string FileSystemWin32::FullPath(const std::string& path) {
+    std::string full = GrowingPathCall([&path](char* buffer, DWORD size) {
+        return GetFullPathNameA(path.c_str(), size, buffer, nullptr);
+    });
+    if (full.empty()) return full;
+    full = WithoutLongPathPrefix(std::move(full));
+    // An entry may name its file by short (8.3) names; the final path always has long ones.
+    // GetLongPathNameA expands names only and follows no link.
+    std::string longName = GrowingPathCall([&full](char* buffer, DWORD size) {
+        return GetLongPathNameA(full.c_str(), buffer, size);
+    });
+    return WithoutTrailingSeparator(longName.empty() ? full : longName);
+}
+
+std::string FileSystemWin32::ResolvedFolderPath(const std::string& folder) {
+    HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    UniqueFileHandle owned(handle);
+    return FinalPathOf(handle);
+}
+
+bool FileSystemWin32::SameName(const std::string& a, const std::string& b) {
+    // Names compare as the file system compares them: ordinal, without regard to case.
+    const std::wstring wideA = Widened(a);
+    const std::wstring wideB = Widened(b);
+    return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool FileSystemWin32::IsBelow(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() <= folder.size()) return false;
+    // "C:\" ends in its separator already; any other folder is followed by one.
+    const bool folderEndsInSeparator = folder.back() == '\\';
+    if (!folderEndsInSeparator && path[folder.size()] != '\\') return false;
+    return SameName(path.substr(0, folder.size()), folder);
 }
 
 IFileSystem& SystemFileSystem() {

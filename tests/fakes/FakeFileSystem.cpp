@@ -5,25 +5,42 @@
 
 namespace brisora {
 
-class FakeOverwriteFile : public IOverwriteFile {
+class FakeRemovalFile : public IRemovalFile {
 public:
-    FakeOverwriteFile(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
-    ~FakeOverwriteFile() override { Close(); }
+    FakeRemovalFile(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+    ~FakeRemovalFile() override { Close(); }
 
     FileLinkInfo LinkInfo() override {
         fs_.Record("LinkInfo");
         const FakeFile& file = fs_.File(path_);
         return {file.isReparsePoint, file.linkCount};
     }
+    std::string FinalPath() override {
+        const FakeFile& file = fs_.File(path_);
+        return file.finalPath ? *file.finalPath : fs_.FullPath(path_);
+    }
+    bool ResetAttributes() override {
+        fs_.Record("ResetAttributes");
+        FakeFile& file = fs_.File(path_);
+        if (file.denyAttributes) return false;
+        file.readOnly = false;
+        return true;
+    }
+    bool OpenForWriting() override {
+        fs_.Record("OpenForWriting");
+        const FakeFile& file = fs_.File(path_);
+        writable_ = !file.readOnly && !file.lockedForWriting;
+        return writable_;
+    }
     bool SeekTo(std::uint64_t offset) override {
         fs_.Record("SeekTo " + std::to_string(offset));
         position_ = offset;
-        return true;
+        return writable_;
     }
     bool Write(const std::uint8_t* data, std::size_t count) override {
         fs_.RecordWrite(count);
         FakeFile& file = fs_.File(path_);
-        if (file.failWrites) return false;
+        if (!writable_ || file.failWrites) return false;
         if (file.holdsContent) {
             if (position_ + count > file.content.size()) file.content.resize(position_ + count);
             std::copy(data, data + count, file.content.begin() + static_cast<std::ptrdiff_t>(position_));
@@ -41,20 +58,35 @@ public:
         fs_.flushedContents.push_back(file.holdsContent ? file.content : std::to_string(file.size));
         fs_.bytesWrittenPerPass.push_back(fs_.bytesThisPass_);
         fs_.bytesThisPass_ = 0;
-        return !file.failFlushes;
+        return writable_ && !file.failFlushes;
+    }
+    bool Delete() override {
+        fs_.Record("Delete");
+        const FakeFile& file = fs_.File(path_);
+        deleteOnClose_ = !file.readOnly && !file.lockedForWriting;
+        return deleteOnClose_;
     }
     void Close() override {
         if (closed_) return;
         closed_ = true;
         fs_.Record("Close");
+        if (deleteOnClose_) fs_.files_.erase(path_);
     }
 
 private:
     FakeFileSystem& fs_;
     std::string path_;
     std::uint64_t position_ = 0;
+    bool writable_ = false;
+    bool deleteOnClose_ = false;
     bool closed_ = false;
 };
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
 
 FakeFile& FakeFileSystem::AddFile(const std::string& path, std::string content) {
     FakeFile& file = files_[path];
@@ -89,14 +121,6 @@ void FakeFileSystem::RecordWrite(std::size_t count) {
     lastWriteRepeats_ = 1;
 }
 
-bool FakeFileSystem::ResetAttributes(const std::string& path) {
-    Record("ResetAttributes");
-    auto found = files_.find(path);
-    if (found == files_.end() || found->second.denyAttributes) return false;
-    found->second.readOnly = false;
-    return true;
-}
-
 std::optional<std::uint64_t> FakeFileSystem::FindFileSize(const std::string& path) {
     Record("FindFileSize");
     auto found = files_.find(path);
@@ -104,24 +128,55 @@ std::optional<std::uint64_t> FakeFileSystem::FindFileSize(const std::string& pat
     return found->second.size;
 }
 
-std::unique_ptr<IOverwriteFile> FakeFileSystem::OpenForOverwrite(const std::string& path) {
+std::unique_ptr<IRemovalFile> FakeFileSystem::OpenForRemoval(const std::string& path) {
     Record("Open");
     auto found = files_.find(path);
-    if (found == files_.end() || found->second.readOnly || found->second.lockedForWriting) return nullptr;
-    return std::make_unique<FakeOverwriteFile>(*this, path);
-}
-
-bool FakeFileSystem::RemoveFile(const std::string& path) {
-    Record("Remove");
-    auto found = files_.find(path);
-    if (found == files_.end() || found->second.readOnly || found->second.lockedForWriting) return false;
-    files_.erase(found);
-    return true;
+    if (found == files_.end() || found->second.lockedForRemoval) return nullptr;
+    return std::make_unique<FakeRemovalFile>(*this, path);
 }
 
 bool FakeFileSystem::FileExists(const std::string& path) {
     Record("FileExists");
     return Exists(path);
+}
+
+std::string FakeFileSystem::FullPath(const std::string& path) {
+    std::string absolute = path;
+    std::replace(absolute.begin(), absolute.end(), '/', '\\');
+    if (absolute.size() < 3 || absolute[1] != ':' || absolute[2] != '\\') absolute = "C:\\work\\" + absolute;
+    std::vector<std::string> parts;
+    std::size_t start = 3;
+    while (start <= absolute.size()) {
+        const std::size_t end = std::min(absolute.find('\\', start), absolute.size());
+        const std::string part = absolute.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string full = absolute.substr(0, 2);
+    for (const std::string& part : parts) full += "\\" + part;
+    return parts.empty() ? full + "\\" : full;
+}
+
+std::string FakeFileSystem::ResolvedFolderPath(const std::string& folder) {
+    for (const auto& [name, target] : folderTargets_)
+        if (SameName(name, folder)) return target;
+    return folder;
+}
+
+bool FakeFileSystem::SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+bool FakeFileSystem::IsBelow(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() <= folder.size()) return false;
+    // "C:\\" ends in its separator already; any other folder is followed by one.
+    if (folder.back() != '\\' && path[folder.size()] != '\\') return false;
+    return SameName(path.substr(0, folder.size()), folder);
 }
 
 }  // namespace brisora

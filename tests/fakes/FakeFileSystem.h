@@ -1,5 +1,6 @@
 // In-memory file system for native tests: records every operation in order, keeps each file's
 // bytes, snapshots the content at every flush, and injects failures, links and hard links.
+// Paths are Windows-like (C:\cache\a.gif), compared without regard to ASCII case.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,13 @@ struct FakeFile {
     bool holdsContent = true;
     bool readOnly = false;
     bool isReparsePoint = false;
+    // Where the system says the open file really lies (a link followed on the way); none:
+    // where its name says; empty: the system can't tell.
+    std::optional<std::string> finalPath;
     std::uint32_t linkCount = 1;
     bool denyAttributes = false;  // resetting attributes fails (access denied)
     bool lockedForWriting = false;  // held by another program that doesn't share writing
+    bool lockedForRemoval = false;  // held by another program that doesn't share deletion
     bool failWrites = false;
     bool failFlushes = false;
 };
@@ -34,8 +39,12 @@ public:
     bool Exists(const std::string& path) const { return files_.count(path) > 0; }
     FakeFile& File(const std::string& path) { return files_.at(path); }
 
-    // Operations in order: "ResetAttributes", "FindFileSize", "Open", "LinkInfo", "SeekTo 0",
-    // "Write 4096 x3" (consecutive equal writes folded), "Flush", "Close", "Remove", "FileExists".
+    // A folder that is a link: its files really lie below `target`.
+    void LinkFolder(const std::string& folder, const std::string& target) { folderTargets_[folder] = target; }
+
+    // Operations in order: "Open", "ResetAttributes", "FindFileSize", "LinkInfo",
+    // "OpenForWriting", "SeekTo 0", "Write 4096 x3" (consecutive equal writes folded), "Flush",
+    // "Delete", "Close", "FileExists". Path look-ups and comparisons are not recorded.
     std::vector<std::string> log;
     // The file's bytes at each flush (its length as text when the bytes aren't held).
     std::vector<std::string> flushedContents;
@@ -44,21 +53,25 @@ public:
     // Where the next log lines also go (the progress fakes share one order).
     std::vector<std::string>* sharedLog = nullptr;
 
-    bool ResetAttributes(const std::string& path) override;
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
-    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override;
-    bool RemoveFile(const std::string& path) override;
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
     bool FileExists(const std::string& path) override;
+    // Relative paths lie below C:\work; a slash counts as a backslash.
+    std::string FullPath(const std::string& path) override;
+    std::string ResolvedFolderPath(const std::string& folder) override;
+    bool SameName(const std::string& a, const std::string& b) override;
+    bool IsBelow(const std::string& path, const std::string& folder) override;
 
     void Record(const std::string& line);
     void RecordWrite(std::size_t count);
 
 private:
     std::map<std::string, FakeFile> files_;
+    std::map<std::string, std::string> folderTargets_;
     std::size_t lastWriteCount_ = 0;
     std::size_t lastWriteRepeats_ = 0;
     std::uint64_t bytesThisPass_ = 0;
-    friend class FakeOverwriteFile;
+    friend class FakeRemovalFile;
 };
 
 }  // namespace brisora

@@ -24,16 +24,16 @@ using fakes::FakeUrlCache;
 class PathLoggingFileSystem : public IFileSystem {
 public:
     PathLoggingFileSystem(FakeFileSystem& inner, std::vector<std::string>& log) : inner_(inner), log_(log) {}
-    bool ResetAttributes(const std::string& path) override {
-        log_.push_back("Wipe " + path);
-        return inner_.ResetAttributes(path);
-    }
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return inner_.FindFileSize(path); }
-    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override {
-        return inner_.OpenForOverwrite(path);
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override {
+        log_.push_back("Wipe " + path);
+        return inner_.OpenForRemoval(path);
     }
-    bool RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
     bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+    std::string FullPath(const std::string& path) override { return inner_.FullPath(path); }
+    std::string ResolvedFolderPath(const std::string& folder) override { return inner_.ResolvedFolderPath(folder); }
+    bool SameName(const std::string& a, const std::string& b) override { return inner_.SameName(a, b); }
+    bool IsBelow(const std::string& path, const std::string& folder) override { return inner_.IsBelow(path, folder); }
 
 private:
     FakeFileSystem& inner_;
@@ -65,10 +65,12 @@ public:
         files.AddFile(path, "x");
     }
     void Run(bool interactive, CleanRunReport* report = nullptr) {
-        CleanRunServices services{cache, loggingFiles, windows, options, [this](TBlackList& list) {
+        CleanRunServices services{cache, loggingFiles, windows, options,
+                                  [this](TBlackList& list) {
                                       for (const auto& item : blackList)
                                           list.push_back(std::make_unique<TBlackListItem>(*item));
-                                  }};
+                                  },
+                                  {"C:\\"}};  // the whole fake drive is the cache
         RemoveTraces("Removing traces...", interactive, services, report);
     }
     // The paths in the order they were wiped.
@@ -169,18 +171,49 @@ TEST_F(CleanRunTest, LevelsOutsideTheRangeAreWipedAsTheStrongest) {
     EXPECT_EQ(Passes(), (std::vector<int>{7, 7, 7}));
 }
 
-TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsRemovedTwiceAndTheSecondFindsItGone) {
-    AddCached("C:\\shared.htm", "http://abc.def/x");
-    blackList.push_back(Site("abc", slZeroWipe));
-    blackList.push_back(Site("def", slZeroWipe));
+// Listed and confirmed twice, but wiped once at the stronger level and counted once; the same
+// goes for a history entry that two sites collect.
+TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsWipedAtTheStrongerLevelAndCountedOnce) {
+    for (const bool strongerFirst : {false, true}) {
+        SCOPED_TRACE(strongerFirst ? "stronger entry first" : "weaker entry first");
+        struct Probe : CleanRunTest {
+            void TestBody() override {}
+        } t;
+        t.AddCached("C:\\shared.htm", "http://abc.def/x");
+        t.cache.AddHistory("Visited: user@http://abc.def/");
+        t.blackList.push_back(Site("abc", strongerFirst ? slTwoPass : slZeroWipe, true, true));
+        t.blackList.push_back(Site("def", strongerFirst ? slZeroWipe : slTwoPass, true, true));
+        CleanRunReport report;
 
-    Run(true);
+        t.Run(true, &report);
 
-    EXPECT_EQ(std::count(windows.confirmedText.begin(), windows.confirmedText.end(), '\n'), 2);
-    EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\shared.htm", "C:\\shared.htm"}));
-    EXPECT_EQ(Passes(), (std::vector<int>{1, -1}));  // the second wipe finds nothing to open
-    EXPECT_EQ(cache.DeleteCalls(), 2);
-    EXPECT_FALSE(files.Exists("C:\\shared.htm"));
+        EXPECT_EQ(std::count(t.windows.confirmedText.begin(), t.windows.confirmedText.end(), '\n'), 2);
+        EXPECT_EQ(t.Wiped(), (std::vector<std::string>{"C:\\shared.htm", "C:\\shared.htm"}));
+        EXPECT_EQ(t.Passes(), (std::vector<int>{2, -1}));  // the second wipe finds nothing to open
+        EXPECT_FALSE(t.files.Exists("C:\\shared.htm"));
+        EXPECT_FALSE(t.cache.Contains("Visited: user@http://abc.def/"));
+        EXPECT_EQ(report.filesRemoved, 1u);
+        EXPECT_EQ(report.entriesDeleted, 1u);
+        EXPECT_EQ(report.historyDeleted, 1u);
+        EXPECT_EQ(report.filesLeft, 0u);
+    }
+}
+
+// Whatever an entry's path says, a file outside the cache's folders is neither written nor
+// deleted: it counts as left in place and its entry stays for the next run.
+TEST_F(CleanRunTest, AFileOutsideTheCacheFoldersStaysWithItsEntry) {
+    const std::string outside = "D:\\documents\\notes.txt";
+    cache.AddContent("http://abc/outside", outside);
+    files.AddFile(outside, "keep me");
+    blackList.push_back(Site("abc", slDoD));
+    CleanRunReport report;
+
+    Run(false, &report);
+
+    EXPECT_EQ(files.File(outside).content, "keep me");
+    EXPECT_TRUE(cache.Contains("http://abc/outside"));
+    EXPECT_EQ(report.filesLeft, 1u);
+    EXPECT_EQ(report.filesRemoved, 0u);
 }
 
 struct StopCase {
@@ -365,7 +398,8 @@ TEST_F(CleanRunTest, AnErrorInsideTheLoopClosesTheWindowsAndReachesTheCaller) {
 
 TEST_F(CleanRunTest, ABlackListThatCannotBeOpenedEndsTheRunAfterClosingTheWaitWindow) {
     CleanRunServices services{cache, loggingFiles, windows, options,
-                              [](TBlackList&) { throw std::runtime_error("Cannot open file C:\\blist.dat"); }};
+                              [](TBlackList&) { throw std::runtime_error("Cannot open file C:\\blist.dat"); },
+                              {"C:\\"}};
     EXPECT_THROW(RemoveTraces("Removing traces...", true, services), std::runtime_error);
     EXPECT_EQ(log.back(), "CloseWait");
 }
@@ -385,10 +419,12 @@ TEST_F(CleanRunTest, PreviewListsWhatARunWouldRemoveAndChangesNothing) {
     cache.AddContent("http://abc/gone", "C:\\gone.htm");
     cache.AddHistory("Visited: user@http://abc/");
     blackList.push_back(Site("abc", slTwoPass, true, true));
-    CleanRunServices services{cache, loggingFiles, windows, options, [this](TBlackList& list) {
+    CleanRunServices services{cache, loggingFiles, windows, options,
+                              [this](TBlackList& list) {
                                   for (const auto& item : blackList)
                                       list.push_back(std::make_unique<TBlackListItem>(*item));
-                              }};
+                              },
+                              {}};  // a preview touches no file
 
     const TracePreview preview = PreviewTraces(services);
 

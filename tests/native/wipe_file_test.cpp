@@ -17,7 +17,14 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
+const std::string Folder = "C:\\cache";
 const std::string Path = "C:\\cache\\a.gif";
+
+// Every wipe here may act inside the one cache folder.
+void Wipe(FakeFileSystem& fs, const std::string& path, IProgressBar* bar, IUserInterfacePump* ui,
+          bool showProgress, TSecLevel level) {
+    WipeFile(fs, CacheBoundary(fs, {Folder}), path, bar, ui, showProgress, level);
+}
 
 // The generator as defined, step by step, independent of the fills under test.
 struct ReferenceGenerator {
@@ -62,7 +69,7 @@ TEST(WipeFile, WritesEveryPassOfEveryLevel) {
                 else expected.push_back(std::string(size, *pass == '0' ? '\x00' : '\xFF'));
             }
 
-            WipeFile(fs, Path, nullptr, nullptr, false, static_cast<TSecLevel>(level));
+            Wipe(fs, Path, nullptr, nullptr, false, static_cast<TSecLevel>(level));
 
             // One snapshot per flush: each pass flushed once, also for an empty file; the
             // length never changes.
@@ -70,9 +77,9 @@ TEST(WipeFile, WritesEveryPassOfEveryLevel) {
             // A random pass consumes 4096 values per refill, also for a 10-byte file.
             EXPECT_EQ(RandomSeed(), reference.seed);
             EXPECT_FALSE(fs.Exists(Path));
-            EXPECT_EQ(fs.log.back(), "Remove");
+            EXPECT_EQ(fs.log.back(), "Close");
             if (level == 0) {
-                EXPECT_THAT(fs.log, ElementsAreArray({"ResetAttributes", "FindFileSize", "Remove"}));
+                EXPECT_THAT(fs.log, ElementsAreArray({"Open", "ResetAttributes", "FindFileSize", "Delete", "Close"}));
             }
         }
     }
@@ -80,15 +87,15 @@ TEST(WipeFile, WritesEveryPassOfEveryLevel) {
 
 TEST(WipeFile, RandomDataRunsOnAcrossFiles) {
     FakeFileSystem fs;
-    fs.AddFile("first", std::string(10, 'x'));
-    fs.AddFile("second", std::string(10, 'x'));
+    fs.AddFile(Folder + "\\first", std::string(10, 'x'));
+    fs.AddFile(Folder + "\\second", std::string(10, 'x'));
     SetRandomSeed(0);
     ReferenceGenerator reference;
     const std::string first = reference.Pass(10);
     const std::string second = reference.Pass(10);
 
-    WipeFile(fs, "first", nullptr, nullptr, false, slRandomWipe);
-    WipeFile(fs, "second", nullptr, nullptr, false, slRandomWipe);
+    Wipe(fs, Folder + "\\first", nullptr, nullptr, false, slRandomWipe);
+    Wipe(fs, Folder + "\\second", nullptr, nullptr, false, slRandomWipe);
 
     EXPECT_THAT(fs.flushedContents, ElementsAreArray({first, second}));
 }
@@ -97,17 +104,17 @@ TEST(WipeFile, RandomDataRunsOnAcrossFiles) {
 std::vector<std::string> ExpectedProgressLog(int level) {
     const int passes = level == 3 ? 2 : level == 4 ? 7 : 1;
     std::vector<std::string> log = {"Range " + std::to_string(passes), "Position 0", "Repaint",
-                                    "Event", "Event", "Event", "ResetAttributes", "FindFileSize"};
+                                    "Event", "Event", "Event", "Open", "ResetAttributes", "FindFileSize"};
     if (level == 0) {
-        log.insert(log.end(), {"Remove", "Position 1", "Repaint", "Event"});
+        log.insert(log.end(), {"Delete", "Close", "Position 1", "Repaint", "Event"});
         return log;
     }
-    log.insert(log.end(), {"Open", "LinkInfo"});
+    log.insert(log.end(), {"LinkInfo", "OpenForWriting"});
     for (int pass = 1; pass <= passes; ++pass) {
         log.insert(log.end(), {"SeekTo 0", "Write 4096", "Write 1", "Flush",
                                "Position " + std::to_string(pass), "Event", "Repaint"});
     }
-    log.insert(log.end(), {"Close", "Remove"});
+    log.insert(log.end(), {"Delete", "Close"});
     return log;
 }
 
@@ -120,7 +127,7 @@ TEST(WipeFile, DrivesThePassIndicatorPerLevel) {
         fs.AddFile(Path, std::string(4097, 'x'));
         RecordingProgress progress(log);
 
-        WipeFile(fs, Path, &progress, &progress, true, static_cast<TSecLevel>(level));
+        Wipe(fs, Path, &progress, &progress, true, static_cast<TSecLevel>(level));
 
         EXPECT_THAT(log, ElementsAreArray(ExpectedProgressLog(level)));
     }
@@ -130,64 +137,90 @@ TEST(WipeFile, DrivesThePassIndicatorPerLevel) {
     FakeFileSystem fs;
     fs.AddFile(Path, std::string(4097, 'x'));
     RecordingProgress progress(log);
-    WipeFile(fs, Path, &progress, &progress, false, slDoD);
+    Wipe(fs, Path, &progress, &progress, false, slDoD);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(fs.flushedContents.size(), 7u);
 }
 
 struct EarlyExitCase {
     const char* name;
-    void (*prepare)(FakeFileSystem&);
+    void (*prepare)(FakeFileSystem&, const std::string& path);
     TSecLevel level;
     std::vector<std::string> expectedLog;
     bool stays;  // the file is still there, unchanged
+    std::string path = Path;
 };
 
+const std::vector<std::string> Start7 = {"Range 7", "Position 0", "Repaint", "Event", "Event", "Event"};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+FakeFile& AddData(FakeFileSystem& fs, const std::string& path) { return fs.AddFile(path, "data"); }
+void AddPlain(FakeFileSystem& fs, const std::string& path) { AddData(fs, path); }
+
 TEST(WipeFile, EarlyExitsWriteNothing) {
+    // Left alone: the indicator jumps to its end, nothing is written or deleted.
+    const std::vector<std::string> notOpened = Joined(Start7, {"Open", "Position 7", "Event", "Repaint"});
+    const std::vector<std::string> leftAlone = Joined(Start7, {"Open", "Close", "Position 7", "Event", "Repaint"});
     const EarlyExitCase cases[] = {
-        {"vanished", [](FakeFileSystem&) {}, slDoD,
-         {"Range 7", "Position 0", "Repaint", "Event", "Event", "Event", "ResetAttributes",
-          "Position 7", "Event", "Repaint"},
-         false},
-        {"attributes denied", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").denyAttributes = true; },
+        {"vanished", [](FakeFileSystem&, const std::string&) {}, slDoD, notOpened, false},
+        {"held without delete sharing",
+         [](FakeFileSystem& fs, const std::string& path) { AddData(fs, path).lockedForRemoval = true; }, slDoD,
+         notOpened, true},
+        {"attributes denied", [](FakeFileSystem& fs, const std::string& path) { AddData(fs, path).denyAttributes = true; },
          slZeroWipe,
-         {"Range 1", "Position 0", "Repaint", "Event", "Event", "Event", "ResetAttributes",
-          "Position 1", "Event", "Repaint"},
+         {"Range 1", "Position 0", "Repaint", "Event", "Event", "Event", "Open", "ResetAttributes",
+          "Close", "Position 1", "Event", "Repaint"},
          true},
-        {"locked by another program", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").lockedForWriting = true; },
-         slTwoPass,
-         {"Range 2", "Position 0", "Repaint", "Event", "Event", "Event", "ResetAttributes",
-          "FindFileSize", "Open"},
+        {"locked by another program",
+         [](FakeFileSystem& fs, const std::string& path) { AddData(fs, path).lockedForWriting = true; }, slTwoPass,
+         {"Range 2", "Position 0", "Repaint", "Event", "Event", "Event", "Open", "ResetAttributes",
+          "FindFileSize", "LinkInfo", "OpenForWriting", "Close"},
          true},
         // A link or a second hard link: only this name goes; the data under the other name stays.
-        {"reparse point", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").isReparsePoint = true; },
+        {"reparse point", [](FakeFileSystem& fs, const std::string& path) { AddData(fs, path).isReparsePoint = true; },
          slDoD,
-         {"Range 7", "Position 0", "Repaint", "Event", "Event", "Event", "ResetAttributes",
-          "FindFileSize", "Open", "LinkInfo", "Close", "Remove", "Position 7", "Repaint", "Event"},
+         Joined(Start7, {"Open", "ResetAttributes", "FindFileSize", "LinkInfo", "Delete", "Close", "Position 7",
+                         "Repaint", "Event"}),
          false},
-        {"second hard link", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").linkCount = 2; },
+        {"second hard link", [](FakeFileSystem& fs, const std::string& path) { AddData(fs, path).linkCount = 2; },
          slRandomWipe,
-         {"Range 1", "Position 0", "Repaint", "Event", "Event", "Event", "ResetAttributes",
-          "FindFileSize", "Open", "LinkInfo", "Close", "Remove", "Position 1", "Repaint", "Event"},
+         {"Range 1", "Position 0", "Repaint", "Event", "Event", "Event", "Open", "ResetAttributes",
+          "FindFileSize", "LinkInfo", "Delete", "Close", "Position 1", "Repaint", "Event"},
          false},
+        // Outside the cache: not even the attributes change.
+        {"a link the system followed out of the cache",
+         [](FakeFileSystem& fs, const std::string& path) { AddData(fs, path).finalPath = "Z:\\home\\user\\notes.txt"; },
+         slDoD, leftAlone, true},
+        {"a folder link inside the cache",
+         [](FakeFileSystem& fs, const std::string& path) {
+             AddData(fs, path).finalPath = "Z:\\home\\user\\docs\\a.gif";
+         },
+         slDoD, leftAlone, true, Folder + "\\LINKED\\a.gif"},
+        {"a path that climbs out with ..", AddPlain, slDoD, leftAlone, true,
+         Folder + "\\AB\\..\\..\\users\\me\\notes.txt"},
+        {"another folder of the profile", AddPlain, slDoD, leftAlone, true, "C:\\users\\me\\notes.txt"},
     };
     for (const EarlyExitCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
         FakeFileSystem fs;
         fs.sharedLog = &log;
-        c.prepare(fs);
+        c.prepare(fs, c.path);
         RecordingProgress progress(log);
         SetRandomSeed(0);
 
-        WipeFile(fs, Path, &progress, &progress, true, c.level);
+        Wipe(fs, c.path, &progress, &progress, true, c.level);
 
         EXPECT_THAT(log, ElementsAreArray(c.expectedLog));
         EXPECT_TRUE(fs.flushedContents.empty());
         EXPECT_EQ(RandomSeed(), 0u);
-        EXPECT_EQ(fs.Exists(Path), c.stays);
+        EXPECT_EQ(fs.Exists(c.path), c.stays);
         if (c.stays) {
-            EXPECT_EQ(fs.File(Path).content, "data");
+            EXPECT_EQ(fs.File(c.path).content, "data");
         }
     }
 }
@@ -198,7 +231,7 @@ TEST(WipeFile, FailedWritesAndFlushesDoNotStopThePassesOrTheDelete) {
     file.failWrites = true;
     file.failFlushes = true;
 
-    WipeFile(fs, Path, nullptr, nullptr, false, slDoD);
+    Wipe(fs, Path, nullptr, nullptr, false, slDoD);
 
     EXPECT_EQ(fs.flushedContents.size(), 7u);
     EXPECT_FALSE(fs.Exists(Path));
@@ -213,7 +246,7 @@ TEST(WipeFile, LevelOutsideTheTableIsWipedAsTheStrongest) {
         ReferenceGenerator reference;
         const std::string zeros(3, '\x00'), ones(3, '\xFF');
 
-        WipeFile(fs, Path, nullptr, nullptr, false, static_cast<TSecLevel>(level));
+        Wipe(fs, Path, nullptr, nullptr, false, static_cast<TSecLevel>(level));
 
         EXPECT_THAT(fs.flushedContents,
                     ElementsAreArray({zeros, ones, zeros, ones, zeros, ones, reference.Pass(3)}));
@@ -228,12 +261,13 @@ TEST(WipeFile, FilesBeyondTwoGigabytesAreOverwrittenOverTheirWholeLength) {
         FakeFileSystem fs;
         fs.AddLargeFile(Path, size);
 
-        WipeFile(fs, Path, nullptr, nullptr, false, slZeroWipe);
+        Wipe(fs, Path, nullptr, nullptr, false, slZeroWipe);
 
         EXPECT_EQ(fs.bytesWrittenPerPass, std::vector<std::uint64_t>{size});
-        EXPECT_THAT(fs.log, ElementsAreArray(std::vector<std::string>{"ResetAttributes", "FindFileSize", "Open", "LinkInfo",
-                                              "SeekTo 0", "Write 4096 x" + std::to_string(size / 4096),
-                                              "Write 10", "Flush", "Close", "Remove"}));
+        EXPECT_THAT(fs.log, ElementsAreArray(std::vector<std::string>{
+                                "Open", "ResetAttributes", "FindFileSize", "LinkInfo", "OpenForWriting", "SeekTo 0",
+                                "Write 4096 x" + std::to_string(size / 4096), "Write 10", "Flush", "Delete",
+                                "Close"}));
         EXPECT_EQ(fs.flushedContents, std::vector<std::string>{std::to_string(size)});
     }
 }

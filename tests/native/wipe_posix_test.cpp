@@ -1,5 +1,6 @@
 // WipeFile on real POSIX files: a symbolic link (the stand-in for a reparse point) and a second
-// hard link lose only this name, their data stays; a read-only file is wiped and deleted.
+// hard link lose only this name, their data stays; a read-only file is wiped and deleted;
+// nothing outside the cache folder is touched, whatever the name says; a FIFO never blocks.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,40 +26,90 @@ std::string ReadAll(const fs::path& path) {
     return content.str();
 }
 
-struct LinkCase {
+// A cache folder and a folder outside it, removed afterwards.
+class PosixWipeTest : public ::testing::Test {
+protected:
+    PosixWipeTest() {
+        fs::create_directories(cache);
+        fs::create_directories(outside);
+    }
+    ~PosixWipeTest() override { fs::remove_all(root); }
+
+    void Wipe(const std::string& name) {
+        IFileSystem& files = SystemFileSystem();
+        WipeFile(files, CacheBoundary(files, {cache.string()}), name, nullptr, nullptr, false, slDoD);
+    }
+
+    const fs::path root = fs::temp_directory_path() / ("brisora-wipe-" + std::to_string(getpid()));
+    const fs::path cache = root / "cache";
+    const fs::path outside = root / "documents";
+};
+
+struct NameCase {
     const char* name;
-    void (*makeName)(const fs::path& data, const fs::path& name);  // null: the name is the data
+    // Makes the name the wipe is given for `data`; returns it.
+    fs::path (*makeName)(const fs::path& in, const fs::path& out, const fs::path& data);
+    bool dataInCache;
+    bool nameGoes;
     bool dataSurvives;
 };
 
-TEST(WipeOnPosixFiles, WipesOnlyWhatBelongsToThisName) {
-    const LinkCase cases[] = {
-        {"symbolic link", [](const fs::path& data, const fs::path& name) { fs::create_symlink(data, name); }, true},
-        {"second hard link", [](const fs::path& data, const fs::path& name) { fs::create_hard_link(data, name); }, true},
-        {"read-only file", nullptr, false},
+TEST_F(PosixWipeTest, WipesOnlyWhatBelongsToThisNameInsideTheCache) {
+    const NameCase cases[] = {
+        {"read-only file", [](const fs::path&, const fs::path&, const fs::path& data) { return data; }, true, true,
+         false},
+        {"symbolic link", [](const fs::path& in, const fs::path&, const fs::path& data) {
+             fs::create_symlink(data, in / "name.bin");
+             return in / "name.bin";
+         }, false, true, true},
+        {"second hard link", [](const fs::path& in, const fs::path&, const fs::path& data) {
+             fs::create_hard_link(data, in / "name.bin");
+             return in / "name.bin";
+         }, true, true, true},
+        {"file in a folder that links out", [](const fs::path& in, const fs::path& out, const fs::path&) {
+             fs::create_directory_symlink(out, in / "AB12");
+             return in / "AB12" / "data.bin";
+         }, false, false, true},
+        {"a path that climbs out with ..", [](const fs::path& in, const fs::path&, const fs::path&) {
+             fs::create_directory(in / "AB12");
+             return in / "AB12" / ".." / ".." / "documents" / "data.bin";
+         }, false, false, true},
+        {"a file outside the cache", [](const fs::path&, const fs::path&, const fs::path& data) { return data; },
+         false, false, true},
     };
-    const fs::path dir = fs::temp_directory_path() / ("brisora-wipe-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    IFileSystem& files = SystemFileSystem();
-    for (const LinkCase& c : cases) {
+    for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path data = dir / "data.bin";
-        const fs::path name = c.makeName ? dir / "name.bin" : data;
+        const fs::path data = (c.dataInCache ? cache : outside) / "data.bin";
         const std::string content(9000, 'q');
         std::ofstream(data, std::ios::binary) << content;
-        if (c.makeName) c.makeName(data, name);
-        chmod(name.c_str(), 0444);
+        chmod(data.c_str(), 0444);
+        const fs::path name = c.makeName(cache, outside, data);
 
-        WipeFile(files, name.string(), nullptr, nullptr, false, slDoD);
+        Wipe(name.string());
 
-        EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+        EXPECT_EQ(fs::exists(fs::symlink_status(name)), !c.nameGoes);
         EXPECT_EQ(fs::exists(data), c.dataSurvives);
         if (c.dataSurvives) {
             EXPECT_EQ(ReadAll(data), content);
         }
-        fs::remove(data);
+        if (!c.dataInCache) {  // outside the cache not even the mode changes
+            EXPECT_EQ(fs::status(data).permissions() & fs::perms::owner_write, fs::perms::none);
+        }
+        fs::remove_all(cache);
+        fs::remove_all(outside);
+        fs::create_directories(cache);
+        fs::create_directories(outside);
     }
-    fs::remove_all(dir);
+}
+
+// Opening a FIFO for writing waits for a reader forever; a wipe must refuse it at once.
+TEST_F(PosixWipeTest, AFifoIsLeftAloneWithoutBlocking) {
+    const fs::path fifo = cache / "pipe.htm";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+
+    Wipe(fifo.string());
+
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace
