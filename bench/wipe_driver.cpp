@@ -18,8 +18,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 int Wipe(int level, const std::string& path) {
     brisora::IFileSystem& files = brisora::SystemFileSystem();
+    // The file's own folder stands in for the cache.
+    const brisora::CacheBoundary boundary(files, {path.substr(0, path.find_last_of("\\/") + 1)});
     const auto start = std::chrono::steady_clock::now();
-    brisora::WipeFile(files, path, nullptr, nullptr, false, static_cast<brisora::TSecLevel>(level));
+    brisora::WipeFile(files, boundary, path, nullptr, nullptr, false, static_cast<brisora::TSecLevel>(level));
     std::printf("seconds=%.6f\n", SecondsSince(start));
     return files.FileExists(path) ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "engine/CleanRun.h"
 #include "engine/StopFlag.h"
+#include "platform/CacheFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/UrlCacheWin32.h"
 #include "urlcache_support.h"
@@ -113,7 +114,7 @@ TEST_P(InteractiveClean, RemovesWhatTheUserAgreedTo) {
         list.push_back(std::make_unique<TBlackListItem>(
             TBlackListItem{"interactive.test", true, true, true, true, true, 0, 0, slZeroWipe}));
     };
-    CleanRunServices services{PlatformUrlCache(), fileSystem, windows, options, loadBlackList};
+    CleanRunServices services{PlatformUrlCache(), fileSystem, windows, options, loadBlackList, UrlCacheFolders()};
 
     std::string listed;
     const Answer answer = GetParam().answer;

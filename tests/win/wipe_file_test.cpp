@@ -66,6 +66,7 @@ class WipeOnDisk : public ::testing::Test {
 protected:
     IFileSystem& fs = SystemFileSystem();
     const std::string dir = TempDirectory();
+    const CacheBoundary boundary{fs, {dir}};  // the test's folder stands in for the cache
 };
 
 TEST_F(WipeOnDisk, ReadOnlyFileIsWipedAndDeleted) {
@@ -74,7 +75,7 @@ TEST_F(WipeOnDisk, ReadOnlyFileIsWipedAndDeleted) {
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     RecordingBar bar;
 
-    WipeFile(fs, path, &bar, &bar, true, slDoD);
+    WipeFile(fs, boundary, path, &bar, &bar, true, slDoD);
 
     EXPECT_FALSE(Exists(path));
     EXPECT_EQ(bar.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
@@ -88,7 +89,7 @@ TEST_F(WipeOnDisk, FileHeldWithoutWriteSharingStaysUnchanged) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-    WipeFile(fs, path, nullptr, nullptr, false, slTwoPass);
+    WipeFile(fs, boundary, path, nullptr, nullptr, false, slTwoPass);
 
     CloseHandle(holder);
     EXPECT_TRUE(Exists(path));
@@ -100,7 +101,7 @@ TEST_F(WipeOnDisk, VanishedFileOnlyMovesTheIndicatorToItsEnd) {
     const std::string path = dir + "vanished.dat";
     RecordingBar bar;
 
-    WipeFile(fs, path, &bar, &bar, true, slTwoPass);
+    WipeFile(fs, boundary, path, &bar, &bar, true, slTwoPass);
 
     EXPECT_FALSE(Exists(path));
     EXPECT_EQ(bar.range, 2);
@@ -114,7 +115,7 @@ TEST_F(WipeOnDisk, SecondHardLinkKeepsItsData) {
     WriteWholeFile(path, content);
     ASSERT_TRUE(CreateHardLinkA(other.c_str(), path.c_str(), nullptr));
 
-    WipeFile(fs, path, nullptr, nullptr, false, slDoD);
+    WipeFile(fs, boundary, path, nullptr, nullptr, false, slDoD);
 
     EXPECT_FALSE(Exists(path));
     EXPECT_EQ(ReadWholeFile(other), content);
@@ -127,22 +128,27 @@ public:
     explicit PassReadingFileSystem(IFileSystem& real) : real_(real) {}
     std::vector<std::string> passes;
 
-    bool ResetAttributes(const std::string& path) override { return real_.ResetAttributes(path); }
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return real_.FindFileSize(path); }
-    bool RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
-    std::unique_ptr<IOverwriteFile> OpenForOverwrite(const std::string& path) override {
-        auto file = real_.OpenForOverwrite(path);
+    std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+    std::string ResolvedFolderPath(const std::string& folder) override { return real_.ResolvedFolderPath(folder); }
+    bool SameName(const std::string& a, const std::string& b) override { return real_.SameName(a, b); }
+    bool IsBelow(const std::string& path, const std::string& folder) override { return real_.IsBelow(path, folder); }
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override {
+        auto file = real_.OpenForRemoval(path);
         if (!file) return nullptr;
         return std::make_unique<Reader>(std::move(file), path, passes);
     }
 
 private:
-    class Reader : public IOverwriteFile {
+    class Reader : public IRemovalFile {
     public:
-        Reader(std::unique_ptr<IOverwriteFile> file, std::string path, std::vector<std::string>& passes)
+        Reader(std::unique_ptr<IRemovalFile> file, std::string path, std::vector<std::string>& passes)
             : file_(std::move(file)), path_(std::move(path)), passes_(passes) {}
         FileLinkInfo LinkInfo() override { return file_->LinkInfo(); }
+        std::string FinalPath() override { return file_->FinalPath(); }
+        bool ResetAttributes() override { return file_->ResetAttributes(); }
+        bool OpenForWriting() override { return file_->OpenForWriting(); }
         bool SeekTo(std::uint64_t offset) override { return file_->SeekTo(offset); }
         bool Write(const std::uint8_t* data, std::size_t count) override { return file_->Write(data, count); }
         bool FlushToDisk() override {
@@ -150,10 +156,11 @@ private:
             passes_.push_back(ReadWholeFile(path_));
             return flushed;
         }
+        bool Delete() override { return file_->Delete(); }
         void Close() override { file_->Close(); }
 
     private:
-        std::unique_ptr<IOverwriteFile> file_;
+        std::unique_ptr<IRemovalFile> file_;
         std::string path_;
         std::vector<std::string>& passes_;
     };
@@ -166,7 +173,7 @@ TEST_F(WipeOnDisk, EveryPassReachesTheDiskInPlace) {
     PassReadingFileSystem reading(fs);
     SetRandomSeed(0);
 
-    WipeFile(reading, path, nullptr, nullptr, false, slDoD);
+    WipeFile(reading, boundary, path, nullptr, nullptr, false, slDoD);
 
     ASSERT_EQ(reading.passes.size(), 7u);
     for (int pass = 0; pass < 6; ++pass) {
@@ -198,6 +205,31 @@ TEST_F(WipeOnDisk, DirectorySearchGivesSixtyFourBitSizes) {
     EXPECT_EQ(fs.FindFileSize(dir + "missing.dat"), std::nullopt);
     EXPECT_TRUE(fs.FileExists(path));
     EXPECT_FALSE(fs.FileExists(dir));
+    DeleteFileA(path.c_str());
+}
+
+// The path forms the cache boundary compares: names as the file system compares them.
+TEST_F(WipeOnDisk, PathFormsCompareAsTheFileSystemDoes) {
+    const std::string path = dir + "Long File Name.dat";
+    WriteWholeFile(path, "x");
+    char shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(path.c_str(), shortName, MAX_PATH), 0u);
+
+    EXPECT_TRUE(fs.SameName(fs.FullPath(shortName), fs.FullPath(path))) << shortName;
+    EXPECT_EQ(fs.FullPath("C:\\a\\.\\b\\..\\c\\"), "C:\\a\\c");
+    EXPECT_EQ(fs.FullPath("C:\\a\\..\\..\\..\\x"), "C:\\x");
+    EXPECT_TRUE(fs.SameName("C:\\Users\\\xC9T\xC9", "c:\\users\\\xE9t\xE9"));  // ETE with acutes, both cases
+    EXPECT_FALSE(fs.SameName("C:\\a", "C:\\a\\b"));
+    EXPECT_TRUE(fs.IsBelow("C:\\Cache\\x", "c:\\cache"));
+    EXPECT_TRUE(fs.IsBelow("C:\\x", "C:\\"));
+    EXPECT_FALSE(fs.IsBelow("C:\\cache2\\x", "C:\\cache"));
+    EXPECT_FALSE(fs.IsBelow("C:\\cache", "C:\\cache"));
+
+    auto opened = fs.OpenForRemoval(shortName);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(fs.SameName(opened->FinalPath(), fs.FullPath(path))) << opened->FinalPath();
+    opened.reset();
+    EXPECT_FALSE(fs.OpenForRemoval(dir)) << "a folder is never opened for removal";
     DeleteFileA(path.c_str());
 }
 
