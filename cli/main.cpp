@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ConsoleCrashReport.h"
 #include "platform/win32/UrlCacheWin32.h"
 
 namespace {
@@ -23,6 +24,8 @@ void PrintOverview(std::ostream& out) {
 
 int main(int argc, char** argv) {
     using namespace brisora::cli;
+    // A damaged cache index can make the platform's cache library fault inside a walk.
+    InstallConsoleCrashReport();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandContext context{brisora::PlatformUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr};
     if (arguments.empty()) {
