@@ -32,11 +32,16 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
         }
         std::string value;
         if (option->takesValue) {
-            if (i + 1 >= arguments.size()) {
+            // "--site --all" is a forgotten value far more often than a site named "--all".
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
                 error = "option '" + argument + "' needs a value";
                 return std::nullopt;
             }
             value = arguments[++i];
+            if (value.empty()) {
+                error = "option '" + argument + "' needs a value that is not empty";
+                return std::nullopt;
+            }
         }
         parsed.values.emplace(name, std::move(value));
     }

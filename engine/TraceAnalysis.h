@@ -22,6 +22,7 @@ struct TraceWork {
 
     std::size_t Count() const { return Files.size() < Urls.size() ? Files.size() : Urls.size(); }
     uint8_t LevelOf(std::size_t i) const { return RemoveAll ? DefaultLevel : Levels[i]; }
+    TSecLevel WipeLevelOf(std::size_t i) const { return EffectiveSecLevel(LevelOf(i)); }
     void Erase(std::size_t i);
     void Swap(std::size_t i, std::size_t j);
 };
