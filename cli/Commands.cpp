@@ -15,8 +15,11 @@ const std::vector<Command>& AllCommands() {
          "Lists every site that has cached content, as the cached-sites browser does: one\n"
          "line per site, tab separated: SITE FILES COOKIES HISTORY, where FILES, COOKIES and\n"
          "HISTORY count the site's cached files, cookie files and history entries. Names are\n"
-         "derived from the content URLs, unique without regard to case, and sorted.\n",
-         RunSites},
+         "derived from the content URLs, unique without regard to case, and sorted.\n"
+         "\n"
+         "Exit codes: 0 done, 1 failed (URL cache unavailable, output not written),\n"
+         "2 bad arguments.\n",
+         RunSites, true},
         {"preview", "print what a clean would remove, or what one site's traces are",
          "usage: brisora-cli preview\n"
          "       brisora-cli preview --site TEXT [--kinds LIST]\n"
@@ -40,9 +43,9 @@ const std::vector<Command>& AllCommands() {
          "  --all         every cached file and cookie of every site (no history)\n"
          "An option's value may be neither empty nor another option.\n"
          "\n"
-         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable),\n"
-         "2 bad arguments.\n",
-         RunPreview},
+         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable,\n"
+         "output not written), 2 bad arguments.\n",
+         RunPreview, true},
         {"clean", "remove the traces now, silently, as the program's clean does",
          "usage: brisora-cli clean\n"
          "\n"
@@ -50,11 +53,12 @@ const std::vector<Command>& AllCommands() {
          "program) without any window, then prints one line: files removed, files left in\n"
          "place because they could not be removed (held open by another program, access\n"
          "denied; their cache entries stay for the next clean), cache entries deleted and\n"
-         "history entries deleted.\n"
+         "history entries deleted. Like every command it reads the settings and never\n"
+         "writes them, not even their defaults into an empty registry.\n"
          "\n"
          "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable, black\n"
          "list unreadable: nothing removed), 2 bad arguments, 3 some files left in place.\n",
-         RunClean},
+         RunClean, false},
     };
     return commands;
 }

@@ -354,6 +354,72 @@ TEST_F(CleanCliTest, NoCommandWritesSettings) {
     }
 }
 
+// Runs brisora-cli with a standard output it can't write to (a handle open for reading only);
+// returns the exit code and what went to stderr.
+ToolRun RunWithUnwritableOutput(const std::string& cli, const std::vector<std::string>& arguments) {
+    char dir[MAX_PATH] = {}, outPath[MAX_PATH] = {}, errPath[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "out", 0, outPath);
+    GetTempFileNameA(dir, "err", 0, errPath);
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE err = CreateFileA(errPath, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    std::string commandLine = "\"" + cli + "\"";
+    for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    ToolRun run;
+    if (CreateProcessA(cli.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        WaitForSingleObject(process.hProcess, 120000);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        run.exitCode = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.err = ReadFile(errPath);
+    DeleteFileA(outPath);
+    DeleteFileA(errPath);
+    return run;
+}
+
+TEST_F(CleanCliTest, OutputThatCannotBeWrittenFailsAListingButNotAClean) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"sites"}, 1}, {{"preview"}, 1}, {{"preview", "--all"}, 1}, {{"help"}, 1}, {{"clean", "--help"}, 1},
+        {{"clean"}, 0},  // the clean's work is done; its summary is only a report
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunWithUnwritableOutput(cli, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.err;
+        const bool reported = run.err.rfind("brisora-cli: the output could not be written", 0) == 0;
+        EXPECT_EQ(reported, c.exitCode != 0) << c.arguments[0] << ": " << run.err;
+    }
+    EXPECT_FALSE(InCache(UrlWith("alpha.test/index.htm")));
+}
+
+TEST_F(CleanCliTest, HelpNamesACommandOrNothing) {
+    const ToolRun preview = RunProgram(cli, {"help", "preview"});
+    EXPECT_EQ(preview.exitCode, 0);
+    EXPECT_EQ(preview.out.rfind("usage: brisora-cli preview\n", 0), 0u) << preview.out;
+    EXPECT_EQ(RunProgram(cli, {"preview", "--site", "--help"}).out, preview.out);  // help wins anywhere
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"help", "wipe"}, {"help", "preview", "clean"}, {"--help", "--all"}}) {
+        const ToolRun run = RunProgram(cli, arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[1];
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
 // Wine's WinINet trusts the index's hash-table offset; a damaged one makes the walk fault.
 class DamagedIndex {
 public:
