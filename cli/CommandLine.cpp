@@ -24,6 +24,11 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
         const auto option = std::find_if(known.begin(), known.end(), [&](const KnownOption& k) { return k.name == name; });
         if (option == known.end()) {
             error = "unknown option '" + argument + "'";
+            const std::string before = name.substr(0, name.find('='));
+            const bool valueAttached = before != name && std::any_of(known.begin(), known.end(), [&](const KnownOption& k) {
+                return k.takesValue && k.name == before;
+            });
+            if (valueAttached) error += " (write '--" + before + " VALUE')";
             return std::nullopt;
         }
         if (parsed.Has(name)) {

@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
             PrintOverview(std::cout);
             return CheckOutput(kExitOk, true);
         }
-        const Command* command = arguments.size() == 2 ? FindCommand(arguments[1]) : nullptr;
-        if (!command) return UsageError(context, "", "'" + word + "' takes one command name at most");
+        if (arguments.size() > 2) return UsageError(context, "", "'" + word + "' takes one command name at most");
+        const Command* command = FindCommand(arguments[1]);
+        if (!command) return UsageError(context, "", "unknown command '" + arguments[1] + "'");
         std::cout << command->help;
         return CheckOutput(kExitOk, true);
     }
