@@ -5,8 +5,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleRunWindows.h"
+#include "cli/ConsoleSettings.h"
 #include "engine/StopFlag.h"
-#include "store/Options.h"
 
 namespace brisora::cli {
 
@@ -15,9 +15,9 @@ int RunClean(const std::vector<std::string>& arguments, CommandContext& context)
     if (!ParseOptions(arguments, {}, error)) return UsageError(context, "clean", error);
     if (!UrlCacheAvailable(context)) return kExitFailed;
 
-    ConsoleRunWindows windows;  // a silent run only pauses through it
-    Options.Load();  // as at program start: a registry that can't be read leaves the defaults
-    CleanRunServices services = MakeCleanServices(context, windows, Options);
+    const ConsoleSettings settings;
+    ConsoleRunWindows windows;  // a silent run shows nothing and doesn't pause
+    CleanRunServices services = MakeCleanServices(context, windows, settings.Get());
     CleanRunReport report;
     StopRequested = false;
     RemoveTraces("Removing traces...", false, services, &report);

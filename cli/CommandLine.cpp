@@ -24,6 +24,11 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
         const auto option = std::find_if(known.begin(), known.end(), [&](const KnownOption& k) { return k.name == name; });
         if (option == known.end()) {
             error = "unknown option '" + argument + "'";
+            const std::string before = name.substr(0, name.find('='));
+            const bool valueAttached = before != name && std::any_of(known.begin(), known.end(), [&](const KnownOption& k) {
+                return k.takesValue && k.name == before;
+            });
+            if (valueAttached) error += " (write '--" + before + " VALUE')";
             return std::nullopt;
         }
         if (parsed.Has(name)) {
@@ -32,11 +37,16 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
         }
         std::string value;
         if (option->takesValue) {
-            if (i + 1 >= arguments.size()) {
+            // "--site --all" is a forgotten value far more often than a site named "--all".
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
                 error = "option '" + argument + "' needs a value";
                 return std::nullopt;
             }
             value = arguments[++i];
+            if (value.empty()) {
+                error = "option '" + argument + "' needs a value that is not empty";
+                return std::nullopt;
+            }
         }
         parsed.values.emplace(name, std::move(value));
     }

@@ -21,7 +21,8 @@ struct ParsedOptions {
 };
 
 // Parses the arguments after the command word against the options the command knows. Each
-// option may appear once. On failure returns nothing and puts the reason into `error`.
+// option may appear once; a value is neither empty nor another option ("--..."). On failure
+// returns nothing and puts the reason into `error`.
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
                                           const std::vector<KnownOption>& known, std::string& error);
 

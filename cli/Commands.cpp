@@ -15,29 +15,37 @@ const std::vector<Command>& AllCommands() {
          "Lists every site that has cached content, as the cached-sites browser does: one\n"
          "line per site, tab separated: SITE FILES COOKIES HISTORY, where FILES, COOKIES and\n"
          "HISTORY count the site's cached files, cookie files and history entries. Names are\n"
-         "derived from the content URLs, unique without regard to case, and sorted.\n",
-         RunSites},
+         "derived from the content URLs, unique without regard to case, and sorted.\n"
+         "\n"
+         "Exit codes: 0 done, 1 failed (URL cache unavailable, output not written),\n"
+         "2 bad arguments.\n",
+         RunSites, true},
         {"preview", "print what a clean would remove, or what one site's traces are",
          "usage: brisora-cli preview\n"
          "       brisora-cli preview --site TEXT [--kinds LIST]\n"
+         "       brisora-cli preview --url URL [--kinds LIST]\n"
          "       brisora-cli preview --all\n"
          "\n"
          "Without options: exactly what a clean with the current settings and black list\n"
          "would remove, in removal order: one line per file, LEVEL TAB LOCAL-PATH TAB\n"
-         "CACHE-URL, then one line per history entry, \"history\" TAB CACHE-URL. A preview\n"
-         "changes nothing, not even the cache entries of files that are already gone.\n"
+         "CACHE-URL, where LEVEL is the level the file is wiped at (0-4), then one line per\n"
+         "history entry in deletion order, \"history\" TAB CACHE-URL. A preview changes\n"
+         "nothing, not even the cache entries of files that are already gone.\n"
          "\n"
-         "With --site or --all: the trace list of one site or of all traces, in its order:\n"
-         "one line per file, LOCAL-PATH TAB CACHE-URL, then the history lines.\n"
-         "  --site TEXT   a site as the black list keeps it; TEXT may be a URL and becomes a\n"
-         "                site name the way the black-list editor converts what is typed\n"
+         "With --site, --url or --all: the trace list of one site or of all traces, in its\n"
+         "order: one line per file, LOCAL-PATH TAB CACHE-URL, then the history lines.\n"
+         "  --site TEXT   a site exactly as the black list keeps it: every cache URL that\n"
+         "                contains TEXT (without regard to ASCII case) belongs to it\n"
+         "  --url URL     a URL or typed text, made a site name the way the black-list\n"
+         "                editor converts what is typed (http://www.abc.com/x gives abc.com)\n"
          "  --kinds LIST  comma-separated trace kinds: pages, images, other, cookies, history\n"
          "                (default: all five)\n"
          "  --all         every cached file and cookie of every site (no history)\n"
+         "An option's value may be neither empty nor another option.\n"
          "\n"
-         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable),\n"
-         "2 bad arguments.\n",
-         RunPreview},
+         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable,\n"
+         "output not written), 2 bad arguments.\n",
+         RunPreview, true},
         {"clean", "remove the traces now, silently, as the program's clean does",
          "usage: brisora-cli clean\n"
          "\n"
@@ -45,11 +53,12 @@ const std::vector<Command>& AllCommands() {
          "program) without any window, then prints one line: files removed, files left in\n"
          "place because they could not be removed (held open by another program, access\n"
          "denied; their cache entries stay for the next clean), cache entries deleted and\n"
-         "history entries deleted.\n"
+         "history entries deleted. Like every command it reads the settings and never\n"
+         "writes them, not even their defaults into an empty registry.\n"
          "\n"
          "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable, black\n"
          "list unreadable: nothing removed), 2 bad arguments, 3 some files left in place.\n",
-         RunClean},
+         RunClean, false},
     };
     return commands;
 }

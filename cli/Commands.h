@@ -29,6 +29,7 @@ struct Command {
     const char* synopsis;  // one line for the overview
     const char* help;      // the command's own help text
     int (*run)(const std::vector<std::string>& arguments, CommandContext& context);
+    bool outputIsTheResult;  // output that can't be written fails the command
 };
 
 // The known commands, in the order the overview lists them.

@@ -1,4 +1,4 @@
-// The clean run's windows for the console: nothing is shown, the pause between files is kept.
+// The clean run's windows for the console: nothing is shown and nothing pauses.
 #pragma once
 
 #include "engine/CleanRunWindows.h"
@@ -20,7 +20,9 @@ public:
     void CloseProgressWindow() override {}
     void RepaintWindow() override {}
     void HandleOnePendingEvent() override {}
-    void Wait(unsigned milliseconds) override;
+    // The program pauses before each file to keep its windows responsive during a clean; the
+    // console has no window, and 50 ms per file made most of a long clean's time.
+    void Wait(unsigned) override {}
 
 private:
     class NoBar final : public IProgressBar {

@@ -6,9 +6,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleRunWindows.h"
+#include "cli/ConsoleSettings.h"
 #include "engine/MyIECacheList.h"
-#include "store/Options.h"
-#include "store/ReadOnlyRegistry.h"
 
 namespace brisora::cli {
 
@@ -36,17 +35,17 @@ bool ParseKinds(const std::string& list, KindSwitches& kinds, std::string& error
 
 // The clean run's own analysis, without its deletions, printed in removal order.
 int PreviewClean(CommandContext& context) {
-    // The settings load as at program start, but through a view that writes nothing back.
-    ReadOnlyRegistry registry(CurrentUserRegistry());
-    TOptions settings(registry, TOptions::DefaultKeyPath);
-    settings.Load();
+    const ConsoleSettings settings;
     ConsoleRunWindows windows;  // the analysis shows nothing
-    CleanRunServices services = MakeCleanServices(context, windows, settings);
+    CleanRunServices services = MakeCleanServices(context, windows, settings.Get());
     const TracePreview preview = PreviewTraces(services);
     const TraceWork& work = preview.work;
+    // The level a file is really wiped at: a stored level outside 0..4 is wiped as the strongest.
     for (std::size_t i = work.Count(); i-- > 0;)
-        context.out << static_cast<int>(work.LevelOf(i)) << '\t' << work.Files[i] << '\t' << work.Urls[i] << '\n';
-    for (const std::string& url : preview.history) context.out << "history\t" << url << '\n';
+        context.out << static_cast<int>(work.WipeLevelOf(i)) << '\t' << work.Files[i] << '\t' << work.Urls[i] << '\n';
+    // The clean deletes the collected history last first.
+    for (auto url = preview.history.rbegin(); url != preview.history.rend(); ++url)
+        context.out << "history\t" << *url << '\n';
     return kExitOk;
 }
 
@@ -54,14 +53,15 @@ int PreviewClean(CommandContext& context) {
 
 int RunPreview(const std::vector<std::string>& arguments, CommandContext& context) {
     std::string error;
-    const auto options = ParseOptions(arguments, {{"site", true}, {"kinds", true}, {"all", false}}, error);
+    const auto options =
+        ParseOptions(arguments, {{"site", true}, {"url", true}, {"kinds", true}, {"all", false}}, error);
     if (!options) return UsageError(context, "preview", error);
-    if (arguments.empty()) {
+    if (options->values.empty()) {
         if (!UrlCacheAvailable(context)) return kExitFailed;
         return PreviewClean(context);
     }
-    if (options->Has("site") == options->Has("all"))
-        return UsageError(context, "preview", "give either --site TEXT or --all, or no option");
+    if (options->Has("site") + options->Has("url") + options->Has("all") != 1)
+        return UsageError(context, "preview", "give one of --site TEXT, --url URL or --all, or no option");
     if (options->Has("all") && options->Has("kinds"))
         return UsageError(context, "preview", "--kinds does not apply to --all");
 
@@ -69,9 +69,17 @@ int RunPreview(const std::vector<std::string>& arguments, CommandContext& contex
     if (options->Has("all")) {
         list.SetAllTraces(true);
     } else {
-        const std::string text = *options->Value("site");
-        const std::string site = SiteNameFromUrl(text);
-        if (site.empty()) return UsageError(context, "preview", "'" + text + "' gives an empty site name");
+        // --site is the black list's own text, matched as it is; --url is converted the way the
+        // black-list editor converts what is typed. The conversion is not idempotent ("www.abc"
+        // becomes the wider "abc"), so a stored site must never pass through it again.
+        std::string site;
+        if (const auto text = options->Value("site")) {
+            site = *text;
+        } else {
+            const std::string url = *options->Value("url");
+            site = SiteNameFromUrl(url);
+            if (site.empty()) return UsageError(context, "preview", "'" + url + "' gives an empty site name");
+        }
         KindSwitches kinds{true, true, true, true, true};
         if (const auto kindsText = options->Value("kinds")) {
             kinds = {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ConsoleCrashReport.h"
 #include "platform/win32/UrlCacheWin32.h"
 
 namespace {
@@ -19,10 +20,43 @@ void PrintOverview(std::ostream& out) {
     out << "\n'brisora-cli COMMAND --help' describes a command.\n";
 }
 
+const brisora::cli::Command* FindCommand(const std::string& word) {
+    for (const brisora::cli::Command& command : brisora::cli::AllCommands())
+        if (word == command.name) return &command;
+    return nullptr;
+}
+
+bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// Output that could not be written (a full disk, a closed handle) must not pass for an empty
+// listing. A clean's summary is only a report: its exit code stays that of the clean.
+int CheckOutput(int code, bool outputIsTheResult) {
+    std::cout.flush();
+    if (std::cout || !outputIsTheResult) return code;
+    std::cerr << "brisora-cli: the output could not be written\n";
+    return brisora::cli::kExitFailed;
+}
+
+int Run(const brisora::cli::Command& command, const std::vector<std::string>& arguments,
+        brisora::cli::CommandContext& context) {
+    using namespace brisora::cli;
+    try {
+        return CheckOutput(command.run(arguments, context), command.outputIsTheResult);
+    } catch (const std::exception& failure) {
+        std::cerr << "brisora-cli: " << failure.what() << "\n";
+    } catch (...) {
+        std::cerr << "brisora-cli: unexpected error\n";
+    }
+    std::cout.flush();
+    return kExitFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace brisora::cli;
+    // A damaged cache index can make the platform's cache library fault inside a walk.
+    InstallConsoleCrashReport();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandContext context{brisora::PlatformUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr};
     if (arguments.empty()) {
@@ -30,30 +64,27 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const std::string& word = arguments[0];
-    if (word == "--help" || word == "-h" || word == "help") {
-        PrintOverview(std::cout);
-        return kExitOk;
-    }
-    for (const Command& command : AllCommands()) {
-        if (word != command.name) continue;
-        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-        for (const std::string& argument : rest) {
-            if (argument == "--help" || argument == "-h") {
-                std::cout << command.help;
-                return kExitOk;
-            }
+    if (IsHelp(word) || word == "help") {
+        // "help", or "help COMMAND" for that command's own text.
+        if (arguments.size() == 1) {
+            PrintOverview(std::cout);
+            return CheckOutput(kExitOk, true);
         }
-        try {
-            const int code = command.run(rest, context);
-            std::cout.flush();
-            return code;
-        } catch (const std::exception& failure) {
-            std::cerr << "brisora-cli: " << failure.what() << "\n";
-            return kExitFailed;
-        } catch (...) {
-            std::cerr << "brisora-cli: unexpected error\n";
-            return kExitFailed;
+        if (arguments.size() > 2) return UsageError(context, "", "'" + word + "' takes one command name at most");
+        const Command* command = FindCommand(arguments[1]);
+        if (!command) return UsageError(context, "", "unknown command '" + arguments[1] + "'");
+        std::cout << command->help;
+        return CheckOutput(kExitOk, true);
+    }
+    const Command* command = FindCommand(word);
+    if (!command) return UsageError(context, "", "unknown command '" + word + "'");
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    // Help wins wherever it stands, even where a value was expected ("--site --help").
+    for (const std::string& argument : rest) {
+        if (IsHelp(argument)) {
+            std::cout << command->help;
+            return CheckOutput(kExitOk, true);
         }
     }
-    return UsageError(context, "", "unknown command '" + word + "'");
+    return Run(*command, rest, context);
 }

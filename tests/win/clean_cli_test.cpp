@@ -1,13 +1,17 @@
 // End to end under Wine: cacheseed fills the real URL cache, settings and a black list are
 // written, brisora-cli previews and cleans, and every file and cache entry is checked after.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,18 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SettingsKeyExists() {
+    HKEY key = nullptr;
+    const LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, KEY_READ, &key);
+    if (key) RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+// The one line a fault nothing caught leaves on stderr: the exception code and its address.
+bool IsCrashLine(const std::string& err, const char* code) {
+    return std::regex_match(err, std::regex(std::string("brisora-cli: .*") + code + ".* 0x[0-9A-F]{8,16}\n"));
 }
 
 bool InCache(const std::string& url) {
@@ -105,6 +121,27 @@ protected:
             if (url.rfind(prefix, 0) == 0 && url.find(part) != std::string::npos) return url;
         ADD_FAILURE() << "nothing seeded with " << part;
         return {};
+    }
+
+    // The file column of "preview --site/--url" output as cache URLs, and its history lines.
+    struct SiteLines {
+        std::set<std::string> fileUrls;
+        std::vector<std::string> history;
+    };
+    SiteLines ParseSiteLines(const std::string& out) const {
+        SiteLines parsed;
+        for (const std::string& line : Lines(out)) {
+            const size_t tab = line.find('\t');
+            if (line.rfind("history\t", 0) == 0)
+                parsed.history.push_back(line.substr(tab + 1));
+            else
+                parsed.fileUrls.insert(line.substr(tab + 1));
+        }
+        return parsed;
+    }
+
+    void WriteBlackList(const std::string& content) {
+        std::ofstream(installDir + "blist.dat", std::ios::binary | std::ios::trunc) << content;
     }
 
     std::string installDir;
@@ -197,6 +234,248 @@ TEST_F(CleanCliTest, BadArgumentsAreRefusedWithExitCodeTwo) {
         EXPECT_TRUE(run.out.empty());
     }
     for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
+}
+
+TEST_F(CleanCliTest, AnOptionValueMustNotBeAnotherOptionNorEmpty) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"preview", "--site", "--all"},
+          {"preview", "--url", "--kinds", "pages"},
+          {"preview", "--site", ""},
+          {"preview", "--url", ""},
+          {"preview", "--url", "http:///alpha.test"},  // a slash right after "://": no site name
+          {"preview", "--site", "alpha.test", "--url", "alpha.test"},
+          {"preview", "--url", "alpha.test", "--all"},
+          {"preview", "--kinds", "pages"},
+          {"preview", "--site", "alpha.test", "--kinds", ""},
+          {"preview", "--site", "alpha.test", "--kinds", "pages,"},
+          {"preview", "--site", "alpha.test", "--site", "beta.test"},
+          {"preview", "--site=alpha.test"},
+          {"preview", "-site", "alpha.test"},
+          {"preview", "--"},
+          {"sites", "alpha.test"},
+          {""},
+          {"--all"}}) {
+        std::string shown;
+        for (const std::string& argument : arguments) shown += "[" + argument + "]";
+        const ToolRun run = RunProgram(cli, arguments);
+        EXPECT_EQ(run.exitCode, 2) << shown << "\n" << run.out;
+        EXPECT_EQ(run.err.rfind("brisora-cli: ", 0), 0u) << shown << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << shown << ": " << run.out;
+    }
+}
+
+TEST_F(CleanCliTest, PreviewSiteTakesTheTextAsTheBlackListKeepsItAndUrlConvertsIt) {
+    // A host without "www.": matched by "alpha.test" but not by "www.alpha.test".
+    const auto plain = Seed("content http://alpha.test/plain.htm plain.htm 10\n");
+    ASSERT_EQ(plain.size(), 1u);
+    const std::string plainUrl = plain.begin()->first;
+    const std::string alphaCookie = UrlWith("Cookie:", "alpha.test"), betaCookie = UrlWith("Cookie:", "beta.test");
+    const std::string alphaHistory = UrlWith("Visited:", "alpha.test"), betaHistory = UrlWith("Visited:", "beta.test");
+    const std::set<std::string> wwwAlpha = {UrlWith("alpha.test/index.htm"), UrlWith("alpha.test/logo.gif"),
+                                            UrlWith("alpha.test/app.js"), alphaCookie};
+    std::set<std::string> anyAlpha = wwwAlpha;
+    anyAlpha.insert(plainUrl);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::set<std::string> fileUrls;
+        std::vector<std::string> history;
+    };
+    const Case cases[] = {
+        {{"preview", "--site", "www.alpha.test"}, wwwAlpha, {alphaHistory}},
+        {{"preview", "--url", "www.alpha.test"}, anyAlpha, {alphaHistory}},
+        {{"preview", "--url", "http://WWW.Alpha.test/index.htm?x=1"}, anyAlpha, {alphaHistory}},
+        {{"preview", "--site", "beta.test/pic"}, {UrlWith("beta.test/pic.png")}, {}},
+        {{"preview", "--url", "http://beta.test/pic.png"},
+         {UrlWith("beta.test/page.htm"), UrlWith("beta.test/pic.png"), betaCookie}, {betaHistory}},
+        {{"preview", "--url", "http://beta.test/pic.png", "--kinds", "images,history"},
+         {UrlWith("beta.test/pic.png")}, {betaHistory}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunProgram(cli, c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.arguments[2] << ": " << run.err;
+        const SiteLines lines = ParseSiteLines(run.out);
+        EXPECT_EQ(lines.fileUrls, c.fileUrls) << c.arguments[2] << "\n" << run.out;
+        EXPECT_EQ(lines.history, c.history) << c.arguments[2] << "\n" << run.out;
+    }
+}
+
+TEST_F(CleanCliTest, PreviewShowsTheLevelTheCleanWipesAtForEveryStoredLevel) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    SetSetting(key, "RemoveAll", 1);
+    // Stored level -> the level a clean wipes at: anything outside 0..4 is the strongest.
+    for (const auto& [stored, shown] : {std::pair<DWORD, const char*>{5, "4"}, {7, "4"}, {255, "4"}, {3, "3"}}) {
+        SetSetting(key, "SecLevel", stored);
+        const ToolRun run = RunProgram(cli, {"preview"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        EXPECT_EQ(lines.size(), 7u) << run.out;  // every cached file and cookie, no history
+        for (const std::string& line : lines) EXPECT_EQ(line.substr(0, line.find('\t')), shown) << stored;
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(CleanCliTest, PreviewListsHistoryInTheOrderTheCleanDeletesIt) {
+    Seed("history http://www.alpha.test/second.htm\n");
+    // The clean deletes the collected history last first: beta's before alpha's, and within a
+    // site against the walk order.
+    std::string blackList = std::string("\x02\x00\x00\x00", 4);
+    AppendRecord(blackList, "alpha.test", {0, 0, 0, 0, 1}, 2);
+    AppendRecord(blackList, "beta.test", {0, 0, 0, 0, 1}, 2);
+    WriteBlackList(blackList);
+
+    std::vector<std::string> collected;  // as the analysis collects them: list order, walk order
+    TIECache cache(PlatformUrlCache());
+    cache.SetFilterOptions(TFilterOptions::All());
+    cache.SetSearchPattern(spHistory);
+    std::vector<std::string> walk;
+    cache.SetOnEntry([&](TIECache& sender, bool&) { walk.push_back(sender.EntryInfo().SourceUrlName); });
+    cache.RetrieveEntries(0);
+    for (const char* site : {"alpha.test", "beta.test"})
+        for (const std::string& url : walk)
+            if (url.find(site) != std::string::npos) collected.push_back(url);
+    ASSERT_EQ(collected.size(), 3u);
+
+    const ToolRun run = RunProgram(cli, {"preview"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> expected;
+    for (auto url = collected.rbegin(); url != collected.rend(); ++url) expected.push_back("history\t" + *url);
+    EXPECT_EQ(Lines(run.out), expected);
+}
+
+TEST_F(CleanCliTest, NoCommandWritesSettings) {
+    for (const char* command : {"sites", "preview", "clean"}) {
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora");
+        const ToolRun run = RunProgram(cli, {command});
+        EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
+        EXPECT_FALSE(SettingsKeyExists()) << command;  // the program's first run is still to come
+    }
+}
+
+// Runs brisora-cli with a standard output it can't write to (a handle open for reading only);
+// returns the exit code and what went to stderr.
+ToolRun RunWithUnwritableOutput(const std::string& cli, const std::vector<std::string>& arguments) {
+    char dir[MAX_PATH] = {}, outPath[MAX_PATH] = {}, errPath[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "out", 0, outPath);
+    GetTempFileNameA(dir, "err", 0, errPath);
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE err = CreateFileA(errPath, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    std::string commandLine = "\"" + cli + "\"";
+    for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    ToolRun run;
+    if (CreateProcessA(cli.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        WaitForSingleObject(process.hProcess, 120000);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        run.exitCode = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.err = ReadFile(errPath);
+    DeleteFileA(outPath);
+    DeleteFileA(errPath);
+    return run;
+}
+
+TEST_F(CleanCliTest, OutputThatCannotBeWrittenFailsAListingButNotAClean) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"sites"}, 1}, {{"preview"}, 1}, {{"preview", "--all"}, 1}, {{"help"}, 1}, {{"clean", "--help"}, 1},
+        {{"clean"}, 0},  // the clean's work is done; its summary is only a report
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunWithUnwritableOutput(cli, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.err;
+        const bool reported = run.err.rfind("brisora-cli: the output could not be written", 0) == 0;
+        EXPECT_EQ(reported, c.exitCode != 0) << c.arguments[0] << ": " << run.err;
+    }
+    EXPECT_FALSE(InCache(UrlWith("alpha.test/index.htm")));
+}
+
+TEST_F(CleanCliTest, HelpNamesACommandOrNothing) {
+    const ToolRun preview = RunProgram(cli, {"help", "preview"});
+    EXPECT_EQ(preview.exitCode, 0);
+    EXPECT_EQ(preview.out.rfind("usage: brisora-cli preview\n", 0), 0u) << preview.out;
+    EXPECT_EQ(RunProgram(cli, {"preview", "--site", "--help"}).out, preview.out);  // help wins anywhere
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"help", "wipe"}, {"help", "preview", "clean"}, {"--help", "--all"}}) {
+        const ToolRun run = RunProgram(cli, arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[1];
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
+// Wine's WinINet trusts the index's hash-table offset; a damaged one makes the walk fault.
+class DamagedIndex {
+public:
+    DamagedIndex() {
+        char folder[MAX_PATH] = {};
+        SHGetFolderPathA(nullptr, CSIDL_INTERNET_CACHE, nullptr, SHGFP_TYPE_CURRENT, folder);
+        path_ = std::string(folder) + "\\Content.IE5\\index.dat";
+        original_ = Patch("\xF0\xFF\xFF\x7F");
+    }
+    ~DamagedIndex() { Patch(original_); }
+    bool Damaged() const { return original_.size() == 4; }
+
+private:
+    static constexpr LONG kHashTableOffsetField = 0x20;
+    // Writes four bytes over the field, returning what was there.
+    std::string Patch(const std::string& bytes) {
+        HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return {};
+        char old[4] = {};
+        DWORD done = 0;
+        SetFilePointer(file, kHashTableOffsetField, nullptr, FILE_BEGIN);
+        const bool read = ::ReadFile(file, old, 4, &done, nullptr) && done == 4;
+        SetFilePointer(file, kHashTableOffsetField, nullptr, FILE_BEGIN);
+        const bool written = read && ::WriteFile(file, bytes.data(), 4, &done, nullptr) && done == 4;
+        CloseHandle(file);
+        return written ? std::string(old, 4) : std::string();
+    }
+    std::string path_;
+    std::string original_;
+};
+
+TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryEndsWithOneLineAndExitCodeOne) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"sites"}, {"preview"}, {"preview", "--all"}, {"clean"}}) {
+        ToolRun run;
+        {
+            DamagedIndex damage;
+            ASSERT_TRUE(damage.Damaged());
+            run = RunProgram(cli, arguments);
+        }
+        EXPECT_EQ(run.exitCode, 1) << arguments[0] << "\n" << run.out << run.err;
+        EXPECT_TRUE(IsCrashLine(run.err, "0xC0000005")) << arguments[0] << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+    for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
+}
+
+// A program that installs the console's crash report, writes a line without flushing it and faults.
+TEST(ConsoleCrashReportTest, OutputWrittenBeforeTheFaultIsKept) {
+    for (const auto& [how, code] : {std::pair<const char*, const char*>{"access", "0xC0000005"}, {"raise", "0xE0424F52"}}) {
+        const ToolRun run = RunTool("crash_probe.exe", {how});
+        EXPECT_EQ(run.exitCode, 1) << how << ": " << run.err;
+        EXPECT_EQ(run.out, "written before the fault\n") << how;
+        EXPECT_TRUE(IsCrashLine(run.err, code)) << how << ": " << run.err;
+    }
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(DiscoveryLists, CliPreviewPrintsWhatBuildReturns) {
         Strings arguments;
         std::string expected;
     } cases[] = {
-        {{"preview", "--site", "http://www.ALPHA.test/x"}, Lines(BuildSite("alpha.test", {true, true, true, true, true}))},
+        {{"preview", "--url", "http://www.ALPHA.test/x"}, Lines(BuildSite("alpha.test", {true, true, true, true, true}))},
         {{"preview", "--site", "alpha.test", "--kinds", "images,history"},
          Lines(BuildSite("alpha.test", {false, true, false, false, true}))},
         {{"preview", "--site", "beta.test", "--kinds", "cookies"}, Lines(BuildSite("beta.test", {false, false, false, true, false}))},
@@ -195,7 +195,7 @@ TEST(DiscoveryLists, CliRefusesBadArgumentsWithExitCode2) {
         {"preview", "--site", "a", "--kinds", "pages,,images"},
         {"preview", "--site", "a", "--kinds", "cookie"},
         {"preview", "--site", "a", "--site", "b"},
-        {"preview", "--site", "file:///c:/x"},
+        {"preview", "--url", "file:///c:/x"},
     };
     for (const Strings& arguments : cases) {
         std::string shown;

@@ -1,0 +1,26 @@
+// The console's crash report, installed through the shared crash filter.
+#include "cli/ConsoleCrashReport.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "platform/win32/CrashFilter.h"
+
+namespace brisora::cli {
+
+namespace {
+
+void ReportToConsole(const CrashInfo& crash) noexcept {
+    // std::cout hands its text to C's stdout, which buffers it when stdout is a file or a pipe.
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fprintf(stderr, "brisora-cli: stopped by %s\n", DescribeCrash(crash).text);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void InstallConsoleCrashReport() { InstallCrashFilter(ReportToConsole, kExitFailed); }
+
+}  // namespace brisora::cli
