@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include "dialogs/RemoveFilesConfirmDlg.h"
+#include "ui/Application.h"
+#include "ui/MessageLoop.h"
 
 namespace brisora {
 
@@ -44,9 +46,7 @@ IProgressBar& TCleanRunWindowsWin32::PassBar() { return FProgress ? FProgress->P
 
 void TCleanRunWindowsWin32::CloseProgressWindow() {
     FProgress.reset();
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT)
-        HandleOnePendingMessage();
+    ProcessPendingMessages();
     Sleep(0);
 }
 
@@ -54,12 +54,7 @@ void TCleanRunWindowsWin32::RepaintWindow() {
     if (FProgress) FProgress->Repaint();
 }
 
-void TCleanRunWindowsWin32::HandleOnePendingEvent() {
-    if (FProgress)
-        FProgress->HandleOnePendingMessage();
-    else
-        HandleOnePendingMessage();
-}
+void TCleanRunWindowsWin32::HandleOnePendingEvent() { HandleOnePendingMessage(); }
 
 void TCleanRunWindowsWin32::Wait(unsigned milliseconds) { Sleep(milliseconds); }
 

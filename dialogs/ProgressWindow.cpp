@@ -19,27 +19,7 @@ void EnsureProgressClass() {
     (void)done;
 }
 
-// Takes one message; false when there was none or it was the quit request (put back).
-bool TakeMessage(MSG& message) {
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
-    if (message.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return false;
-    }
-    return true;
-}
-
-void Deliver(MSG& message) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-}
-
 }  // namespace
-
-void HandleOnePendingMessage() {
-    MSG message;
-    if (TakeMessage(message)) Deliver(message);
-}
 
 TProgressWindow::TProgressWindow() : FFilesBar(*this, IDC_FILES_BAR), FPassBar(*this, IDC_PASS_BAR) {}
 
@@ -59,20 +39,14 @@ void TProgressWindow::Repaint() const {
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void TProgressWindow::HandleOnePendingMessage() {
-    MSG message;
-    if (!TakeMessage(message)) return;
-    const HWND window = Handle();
-    if (window && (message.hwnd == window || IsChild(window, message.hwnd))) {
-        // The dialog manager would turn Escape into the cancel command, which is STOP's id:
-        // Escape must only hide the window, so it never reaches the dialog manager.
-        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-            ShowWindow(window, SW_HIDE);
-            return;
-        }
-        if (IsDialogMessageA(window, &message)) return;
+bool TProgressWindow::TranslateDialogMessage(MSG& message) {
+    // The dialog manager would turn Escape into the cancel command, which is STOP's id:
+    // Escape must only hide the window, so it never reaches the dialog manager.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        ShowWindow(Handle(), SW_HIDE);
+        return true;
     }
-    Deliver(message);
+    return TDialog::TranslateDialogMessage(message);
 }
 
 bool TProgressWindow::OnInitDialog() {

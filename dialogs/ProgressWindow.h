@@ -24,14 +24,13 @@ public:
     IProgressBar& PassBar() { return FPassBar; }    // control 22
     void Repaint() const;
 
-    // Handles at most one pending message of this thread. Escape aimed at the window or its
-    // controls hides it; other keys get the dialog keyboard interface.
-    void HandleOnePendingMessage();
-
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    // Escape aimed at the window or its controls hides it; other keys get the dialog keyboard
+    // interface.
+    bool TranslateDialogMessage(MSG& message) override;
 
 private:
     class TBar final : public IProgressBar {
@@ -49,9 +48,5 @@ private:
     TBar FFilesBar;
     TBar FPassBar;
 };
-
-// Handles at most one pending message of this thread (none of the progress window's own).
-// A quit request stays queued for the main loop.
-void HandleOnePendingMessage();
 
 }  // namespace brisora

@@ -51,11 +51,6 @@ RECT MeasureText(HFONT font, const std::string& text, int maxRight) {
 
 }  // namespace
 
-HICON ApplicationIcon() {
-    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_BRISORA), IMAGE_ICON,
-                                         kIconSize, kIconSize, LR_SHARED));
-}
-
 TSplashWindow::TSplashWindow(HICON icon, const std::string& text) : FIcon(icon), FText(text), FFont(CreateDialogFont()) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);

@@ -32,7 +32,4 @@ private:
     HWND FHandle = nullptr;
 };
 
-// The application's icon from the resources (shared: not to be destroyed).
-HICON ApplicationIcon();
-
 }  // namespace brisora

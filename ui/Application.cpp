@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "resources/resource.h"
+
 namespace brisora {
 
 namespace {
@@ -16,6 +18,11 @@ void SetApplicationRestore(std::function<void()> restore) { ApplicationRestore()
 
 void RestoreApplication() {
     if (ApplicationRestore()) ApplicationRestore()();
+}
+
+HICON ApplicationIcon(int size) {
+    return static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_BRISORA), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 void ActivateWindow(HWND window, bool restore) {

@@ -15,6 +15,9 @@ inline constexpr char kApplicationTitle[] = "Brisora";
 void SetApplicationRestore(std::function<void()> restore);
 void RestoreApplication();
 
+// The application's icon from the resources at `size` pixels (shared: not to be destroyed).
+HICON ApplicationIcon(int size = 32);
+
 // Makes `window` the foreground window when it is enabled; with `restore`, a visible window
 // that is not maximized gets a restore command, and then the keyboard focus.
 void ActivateWindow(HWND window, bool restore);

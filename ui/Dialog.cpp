@@ -16,18 +16,27 @@ std::string TDialog::ItemText(int id) const {
 void TDialog::SetItemText(int id, const std::string& text) const { SetDlgItemTextA(FHandle, id, text.c_str()); }
 
 INT_PTR TDialog::ShowModal(const char* templateName, HWND owner) {
-    FModeless = false;
+    FKind = Kind::Modal;
     return DialogBoxParamA(GetModuleHandleA(nullptr), templateName, owner, DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 bool TDialog::CreateModeless(const char* templateName, HWND owner) {
-    FModeless = true;
+    FKind = Kind::Modeless;
     CreateDialogParamA(GetModuleHandleA(nullptr), templateName, owner, DialogProc, reinterpret_cast<LPARAM>(this));
+    if (FHandle) RegisterModelessWindow(*this);
+    return FHandle != nullptr;
+}
+
+bool TDialog::CreatePage(const char* templateName, HWND parent) {
+    // A page is reached through its host's keyboard interface (WS_EX_CONTROLPARENT), so it is
+    // not registered as a window of its own.
+    FKind = Kind::Page;
+    CreateDialogParamA(GetModuleHandleA(nullptr), templateName, parent, DialogProc, reinterpret_cast<LPARAM>(this));
     return FHandle != nullptr;
 }
 
 void TDialog::DestroyModeless() {
-    if (FModeless && FHandle) DestroyWindow(FHandle);  // WM_NCDESTROY clears FHandle
+    if (FKind != Kind::Modal && FHandle) DestroyWindow(FHandle);  // WM_NCDESTROY clears FHandle
 }
 
 INT_PTR CALLBACK TDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,6 +51,7 @@ INT_PTR CALLBACK TDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     if (!self) return FALSE;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, DWLP_USER, 0);
+        if (self->FKind == Kind::Modeless) UnregisterModelessWindow(*self);
         self->FHandle = nullptr;
         return FALSE;
     }
@@ -52,16 +62,36 @@ INT_PTR TDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = FALSE;
     const bool ended = RunGuarded(FHandle, [&] {
         if (OnMessage(message, wParam, lParam, result)) return;
-        if (message == WM_INITDIALOG)
-            result = OnInitDialog() ? TRUE : FALSE;
-        else if (message == WM_COMMAND)
-            result = OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        switch (message) {
+            case WM_INITDIALOG:
+                result = OnInitDialog() ? TRUE : FALSE;
+                break;
+            case WM_COMMAND:
+                result = OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+                break;
+            case WM_NOTIFY: {
+                auto& header = *reinterpret_cast<NMHDR*>(lParam);
+                LRESULT answer = 0;
+                if (OnNotify(static_cast<int>(header.idFrom), header, answer)) {
+                    // A dialog procedure answers WM_NOTIFY through DWLP_MSGRESULT, not its
+                    // return value, which only says "handled".
+                    SetWindowLongPtrA(FHandle, DWLP_MSGRESULT, answer);
+                    result = TRUE;
+                }
+                break;
+            }
+            case WM_TIMER:
+                result = OnTimer(wParam) ? TRUE : FALSE;
+                break;
+            default:
+                break;
+        }
     });
     if (!ended && message == WM_INITDIALOG) {
-        if (FModeless)
-            DestroyWindow(FHandle);
-        else
+        if (FKind == Kind::Modal)
             EndDialog(FHandle, -1);
+        else
+            DestroyWindow(FHandle);
     }
     return ended ? result : FALSE;
 }

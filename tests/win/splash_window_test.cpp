@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/SplashWindow.h"
+#include "ui/Application.h"
 
 namespace brisora {
 namespace {

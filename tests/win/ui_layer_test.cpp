@@ -1,14 +1,18 @@
 // The thin Win32 layer: the exception boundary reports and lets the dialog go on; check boxes
-// set from code run their click handler exactly on a change; list selections run none.
+// set from code run their click handler exactly on a change; list selections run none; the
+// typed hooks (notify, timer), pages, and the keyboard interface of modeless windows.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/MessageLoop.h"
 #include "win/WindowDriver.h"
 
 namespace brisora {
@@ -23,6 +27,9 @@ public:
 
     int Clicks = 0;
     int SelectionChanges = 0;
+    int OkCommands = 0;
+    std::vector<UINT_PTR> Timers;
+    bool ThrowInHooks = false;
 
 protected:
     bool OnInitDialog() override {
@@ -35,6 +42,18 @@ protected:
         if (id == kCheck && code == BN_CLICKED) ++Clicks;
         if (id == kList && code == LBN_SELCHANGE) ++SelectionChanges;
         if (id == kThrow) throw std::runtime_error("Cannot open file C:\\Brisora\\blist.dat");
+        if (id == IDOK) ++OkCommands;
+        return true;
+    }
+    bool OnNotify(int id, NMHDR& header, LRESULT& result) override {
+        if (ThrowInHooks) throw std::runtime_error("notify failed");
+        if (id != kList || header.code != NM_CLICK) return false;
+        result = 4242;
+        return true;
+    }
+    bool OnTimer(UINT_PTR id) override {
+        if (ThrowInHooks) throw std::runtime_error("timer failed");
+        Timers.push_back(id);
         return true;
     }
 
@@ -94,6 +113,85 @@ TEST(Controls, SelectingAListItemFromCodeRunsNoHandler) {
     SetListSelection(form.Handle(), kList, 0);
     EXPECT_EQ(SendDlgItemMessageA(form.Handle(), kList, LB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(form.SelectionChanges, 0);
+}
+
+// A control reads a WM_NOTIFY answer from DWLP_MSGRESULT: SendMessage returns it.
+TEST(DialogHooks, NotifyAnswersThroughTheMessageResultAndTimersArriveTyped) {
+    TTestForm form;
+    ASSERT_TRUE(form.Create());
+    NMHDR click{form.Item(kList), static_cast<UINT_PTR>(kList), static_cast<UINT>(NM_CLICK)};
+    EXPECT_EQ(SendMessageA(form.Handle(), WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&click)), 4242);
+    NMHDR other{form.Item(kCheck), static_cast<UINT_PTR>(kCheck), static_cast<UINT>(NM_CLICK)};
+    EXPECT_EQ(SendMessageA(form.Handle(), WM_NOTIFY, kCheck, reinterpret_cast<LPARAM>(&other)), 0);
+
+    SetTimer(form.Handle(), 7, 10, nullptr);
+    for (int i = 0; i < 100 && form.Timers.empty(); ++i) {
+        Sleep(10);
+        HandleOnePendingMessage();
+    }
+    KillTimer(form.Handle(), 7);
+    ASSERT_FALSE(form.Timers.empty());
+    EXPECT_EQ(form.Timers.front(), 7u);
+}
+
+// Each kind of hook sits behind the same boundary: one error box, and the dialog goes on.
+TEST(DialogHooks, AThrowingNotifyOrTimerHandlerIsReportedOnce) {
+    for (const UINT message : {static_cast<UINT>(WM_NOTIFY), static_cast<UINT>(WM_TIMER)}) {
+        TTestForm form;
+        ASSERT_TRUE(form.Create());
+        form.ThrowInHooks = true;
+        int boxes = 0;
+        test::TWindowDriver driver("Brisora", [&](HWND box) {
+            ++boxes;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        NMHDR click{form.Item(kList), static_cast<UINT_PTR>(kList), static_cast<UINT>(NM_CLICK)};
+        SendMessageA(form.Handle(), message, message == WM_TIMER ? 7 : kList,
+                     message == WM_TIMER ? 0 : reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(boxes, 1) << message;
+        form.ThrowInHooks = false;
+        SendMessageA(form.Item(kCheck), BM_CLICK, 0, 0);
+        EXPECT_EQ(form.Clicks, 1) << "the dialog stopped handling its events";
+    }
+}
+
+class TTestPage final : public TDialog {
+public:
+    bool Create(HWND host) { return CreatePage("UIPAGEDLG", host); }
+    int Clicks = 0;
+
+protected:
+    bool OnCommand(int id, int code) override {
+        if (id == 201 && code == BN_CLICKED) ++Clicks;
+        return true;
+    }
+};
+
+// A page is a child of its host with handlers of its own; the host's keyboard interface
+// reaches its controls; Enter in a modeless window is its default button, through any pump.
+TEST(DialogHooks, PagesAndModelessWindowsGetTheKeyboardInterfaceFromThePumps) {
+    TTestForm form;
+    ASSERT_TRUE(form.Create());
+    ShowWindow(form.Handle(), SW_SHOW);
+    TTestPage page;
+    ASSERT_TRUE(page.Create(form.Handle()));
+    EXPECT_EQ(GetParent(page.Handle()), form.Handle());
+    SendMessageA(page.Item(201), BM_CLICK, 0, 0);
+    EXPECT_EQ(page.Clicks, 1);
+    EXPECT_EQ(form.Clicks, 0) << "the page's command reached its host";
+
+    // Tab from the host's last control moves into the page: one tab order for both.
+    SetFocus(form.Item(IDOK));
+    PostMessageA(form.Item(IDOK), WM_KEYDOWN, VK_TAB, 0);
+    while (HandleOnePendingMessage()) {
+    }
+    EXPECT_EQ(GetFocus(), page.Item(201));
+
+    SetFocus(form.Item(kCheck));
+    PostMessageA(form.Item(kCheck), WM_KEYDOWN, VK_RETURN, 0);
+    while (HandleOnePendingMessage()) {
+    }
+    EXPECT_EQ(form.OkCommands, 1);
 }
 
 }  // namespace
