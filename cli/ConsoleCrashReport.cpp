@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
-#include "platform/win32/CrashFilter.h"
+#include "platform/CrashFilter.h"
 
 namespace brisora::cli {
 

@@ -7,7 +7,8 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleCrashReport.h"
-#include "platform/win32/UrlCacheWin32.h"
+#include "platform/FileSystem.h"
+#include "platform/UrlCache.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     // A damaged cache index can make the platform's cache library fault inside a walk.
     InstallConsoleCrashReport();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    CommandContext context{brisora::PlatformUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr};
+    CommandContext context{brisora::SystemUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr};
     if (arguments.empty()) {
         PrintOverview(std::cerr);
         return kExitUsage;

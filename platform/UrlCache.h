@@ -62,4 +62,7 @@ public:
     virtual bool FileTimeToLocalSystemTime(const CacheFileTime& utc, CacheSystemTime& local) = 0;
 };
 
+// The system's URL cache (WinINet on Windows).
+IUrlCache& SystemUrlCache();
+
 }  // namespace brisora

@@ -5,6 +5,15 @@
 
 namespace brisora {
 
+namespace {
+int& ModalDialogsShowing() {
+    static int count = 0;  // one thread
+    return count;
+}
+}  // namespace
+
+bool AnyModalDialogShowing() { return ModalDialogsShowing() > 0; }
+
 TDialog::~TDialog() { DestroyModeless(); }
 
 std::string TDialog::ItemText(int id) const {
@@ -17,7 +26,11 @@ void TDialog::SetItemText(int id, const std::string& text) const { SetDlgItemTex
 
 INT_PTR TDialog::ShowModal(const char* templateName, HWND owner) {
     FKind = Kind::Modal;
-    return DialogBoxParamA(GetModuleHandleA(nullptr), templateName, owner, DialogProc, reinterpret_cast<LPARAM>(this));
+    ++ModalDialogsShowing();
+    const INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), templateName, owner, DialogProc, reinterpret_cast<LPARAM>(this));
+    --ModalDialogsShowing();
+    return result;
 }
 
 bool TDialog::CreateModeless(const char* templateName, HWND owner) {

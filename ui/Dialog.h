@@ -10,6 +10,9 @@
 
 namespace brisora {
 
+// True while one of the program's modal dialogs shows (their loops may run other handlers).
+bool AnyModalDialogShowing();
+
 class TDialog : private IModelessWindow {
 public:
     TDialog(const TDialog&) = delete;

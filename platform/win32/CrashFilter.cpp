@@ -1,5 +1,5 @@
 // The process's unhandled-exception filter: one report, then the process ends with its code.
-#include "platform/win32/CrashFilter.h"
+#include "platform/CrashFilter.h"
 
 #include <windows.h>
 

@@ -349,4 +349,6 @@ UrlCacheWin32& PlatformUrlCache() {
     return cache;
 }
 
+IUrlCache& SystemUrlCache() { return PlatformUrlCache(); }
+
 }  // namespace brisora

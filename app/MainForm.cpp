@@ -1,0 +1,404 @@
+// The main window: actions, the clean handler, the tray, the private messages and the timer.
+#include "app/MainForm.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "dialogs/CleanRunWindowsWin32.h"
+#include "engine/CleanRun.h"
+#include "engine/StopFlag.h"
+#include "platform/CacheFolders.h"
+#include "platform/FileSystem.h"
+#include "platform/UrlCache.h"
+#include "resources/resource.h"
+#include "store/BlackList.h"
+#include "store/Options.h"
+#include "ui/Application.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageLoop.h"
+
+namespace brisora {
+
+namespace {
+
+constexpr UINT_PTR kTimerIE = 1;  // tmrIE
+constexpr UINT_PTR kMainWndProcId = 1;
+
+HICON TrayImage(int index) {
+    const int id = index == 0 ? IDI_TRAY_BUSY : IDI_TRAY_IDLE;
+    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
+HFONT BoldCopyOf(HFONT font) {
+    LOGFONTA description{};
+    if (!font || !GetObjectA(font, sizeof description, &description)) return nullptr;
+    description.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&description);
+}
+
+}  // namespace
+
+TStartRequest StartRequestOf(int argc, char** argv) {
+    if (argc < 2 || !argv[1]) return TStartRequest::None;
+    if (std::strcmp(argv[1], "-setup") == 0) return TStartRequest::Setup;
+    if (std::strcmp(argv[1], "-clean") == 0) return TStartRequest::Clean;
+    return TStartRequest::None;
+}
+
+TfrmMain::TfrmMain(TApplicationWindow& application, IProcessList& processes, TMainWindowDialogs dialogs)
+    : FApplication(application),
+      FProcesses(processes),
+      FDialogs(dialogs),
+      actCleanNow(IDA_CLEAN_NOW, "Remove traces now!", "Wipe selected IE files", {FSHIFT, VK_DELETE, "Shift+Del"}),
+      actShowSiteList(IDA_SHOW_SITE_LIST, "Sites 'black' list..."),
+      actShowPrefs(IDA_SHOW_PREFS, "Preferences...", "Show program preferences dialog", {FALT, 'P', "Alt+P"}),
+      actIEAutodetect(IDA_IE_AUTODETECT, "Detect Internet Explorer"),
+      actSilentMode(IDA_SILENT_MODE, "Don't show dialogs and confirmations"),
+      actShowMainWindow(IDA_SHOW_MAIN_WINDOW, "Show main window"),
+      actAbout(IDA_ABOUT, "?", "About program", {FALT, VK_F1, "Alt+F1"}),
+      actExit(IDA_EXIT, "Exit", "Exit", {FALT, 'X', "Alt+X"}),
+      lstActs{&actCleanNow, &actShowSiteList, &actShowPrefs, &actIEAutodetect,
+              &actSilentMode, &actShowMainWindow, &actAbout, &actExit} {
+    SetUpActions();
+}
+
+TfrmMain::~TfrmMain() {
+    SetWindowAccelerators(nullptr, nullptr);
+    tray.reset();
+    DestroyModeless();  // FormDestroy (the window procedure is put back there) while members live
+    if (FAccelerators) DestroyAcceleratorTable(FAccelerators);
+    if (FBoldFont) DeleteObject(FBoldFont);
+}
+
+UINT TfrmMain::RestoreMessage() {
+    static const UINT message = RegisterWindowMessageA(kApplicationTitle);
+    return message;
+}
+
+void TfrmMain::SetUpActions() {
+    actCleanNow.OnExecute = [this] { actCleanNowExecute(); };
+    actShowSiteList.OnExecute = [this] { actShowSiteListExecute(); };
+    actShowPrefs.OnExecute = [this] { actShowPrefsExecute(); };
+    actIEAutodetect.OnExecute = [this] { actIEAutodetectExecute(); };
+    actSilentMode.OnExecute = [this] { actSilentModeExecute(); };
+    actShowMainWindow.OnExecute = [this] { actShowMainWindowExecute(); };
+    actAbout.OnExecute = [this] { actAboutExecute(); };
+    actExit.OnExecute = [this] { actExitExecute(); };
+}
+
+bool TfrmMain::Create(TStartRequest request) {
+    FStartRequest = request;
+    if (!CreateModeless(MAKEINTRESOURCEA(IDD_MAIN), FApplication.Handle())) return false;
+    FApplication.SetMainWindow(Handle());
+    return true;
+}
+
+// FormCreate.
+bool TfrmMain::OnInitDialog() {
+    ShowWindow(Handle(), SW_HIDE);
+    RestoreMessage();
+    SetWindowSubclass(Handle(), MainWndProc, kMainWndProcId, reinterpret_cast<DWORD_PTR>(this));
+    FExiting = FBrowserSeen = FBusy = FCleaning = false;
+
+    std::vector<std::pair<HWND, const TAction*>> bindings;
+    for (TAction* action : lstActs) {
+        if (HWND control = Item(action->Id())) {
+            action->Bind(control);
+            bindings.emplace_back(control, action);
+        }
+    }
+    actSilentMode.SetChecked(!Options.ShowConfirms);
+    actIEAutodetect.SetChecked(Options.IEAutoDetection);
+    AddActionToolTips(Handle(), bindings);
+    FAccelerators = CreateActionAccelerators({lstActs.begin(), lstActs.end()});
+    SetWindowAccelerators(Handle(), FAccelerators);
+    FBoldFont = BoldCopyOf(reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    if (FBoldFont) SendMessageA(Item(IDA_CLEAN_NOW), WM_SETFONT, reinterpret_cast<WPARAM>(FBoldFont), TRUE);
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ApplicationIcon(32)));
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ApplicationIcon(16)));
+
+    // The icon starts as the window's own; the tray images follow from the first clean on.
+    tray = std::make_unique<TTrayIcon>(Handle(), WM_TRAY_NOTIFY, ApplicationIcon(16),
+                                       "Click to show, right-click for menu");
+
+    // tmrIE: the interval is set here only; a changed period applies from the next start.
+    FIEInterval = WatcherTimerInterval(Options.IEDetectPeriod);
+    SetIETimer(Options.IEAutoDetection);
+
+    // Posted, so that the wizard or the clean starts once the message loop runs.
+    if (FStartRequest == TStartRequest::Setup) PostMessageA(Handle(), WM_SHOW_WIZARD, 0, 0);
+    else if (FStartRequest == TStartRequest::Clean || Options.AutoCleanOnProgStartUp)
+        PostMessageA(Handle(), WM_CLEAN_NOW, 0, 0);
+    return false;
+}
+
+bool TfrmMain::OnCommand(int id, int /*notifyCode*/) {
+    if (id == IDC_MINIMIZE || id == IDCANCEL) {  // "minimize" and Escape: a close request
+        CloseRequest();
+        return true;
+    }
+    for (TAction* action : lstActs) {
+        if (action->Id() == id) {
+            action->Execute();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TfrmMain::OnTimer(UINT_PTR id) {
+    if (id != kTimerIE) return false;
+    tmrIETimer();
+    return true;
+}
+
+bool TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+    switch (message) {
+        case WM_CLOSE:
+            CloseRequest();
+            result = TRUE;
+            return true;
+        case WM_SYSCOMMAND:
+            // The minimize box sends the whole application to the tray.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                FApplication.Minimize();
+                result = TRUE;
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+LRESULT CALLBACK TfrmMain::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR /*subclassId*/, DWORD_PTR self) {
+    auto* form = reinterpret_cast<TfrmMain*>(self);
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, MainWndProc, kMainWndProcId);
+    bool handled = false;
+    LRESULT result = 0;
+    RunGuarded(window, [&] { result = form->HandleWindowMessage(message, wParam, lParam, handled); });
+    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT TfrmMain::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    handled = true;
+    if (message == RestoreMessage()) {
+        // A second copy was started: come to the front, also in the middle of a clean.
+        SendMessageA(FApplication.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        SetForegroundWindow(FApplication.Handle());
+        return 0;
+    }
+    if (message == TTrayIcon::TaskbarCreatedMessage()) {
+        if (tray) tray->AddAgain();
+        return 0;
+    }
+    switch (message) {
+        case WM_BROWSER_SEEN:
+            FBrowserSeen = true;
+            return 0;
+        case WM_BROWSER_CLOSED:
+            CleanHandler();
+            FBrowserSeen = false;
+            return 0;
+        case WM_CLEAN_NOW:
+            CleanHandler();
+            return 0;
+        case WM_SHOW_WIZARD:
+            ShowWizard();
+            return 0;
+        case WM_QUERYENDSESSION:
+            FExiting = true;
+            trayQueryEndSession();
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session may end the process before the loop returns: keep the settings now.
+            if (wParam) Options.Save();
+            return 0;
+        case WM_TRAY_NOTIFY:
+            if (lParam == WM_LBUTTONUP) trayClick();
+            else if (lParam == WM_RBUTTONUP) trayRightClick();
+            return 0;
+        default:
+            handled = false;
+            return 0;
+    }
+}
+
+void TfrmMain::SetTrayImage(int index) {
+    if (tray) tray->SetIcon(TrayImage(index));
+}
+
+void TfrmMain::SetCleaning(bool value) {
+    FCleaning = value;
+    ProcessPendingMessages();
+    ProcessPendingMessages();
+}
+
+void TfrmMain::SetIETimer(bool enabled) {
+    FIETimerOn = enabled && FIEInterval > 0;
+    if (FIETimerOn)
+        SetTimer(Handle(), kTimerIE, FIEInterval, nullptr);
+    else
+        KillTimer(Handle(), kTimerIE);
+}
+
+bool TfrmMain::IEAutoDetection() const { return Options.IEAutoDetection; }
+
+void TfrmMain::CleanHandler() {
+    if (FCleaning) return;  // dropped, not queued
+    FApplication.Minimize();
+    FBusy = true;
+    SetTrayImage(0);
+    actCleanNow.SetEnabled(false);
+    actShowSiteList.SetEnabled(false);
+    // Back to idle on every path, also when the run fails (the error travels on afterwards).
+    const auto endClean = [this] {
+        FBusy = false;
+        actShowSiteList.SetEnabled(true);
+        actCleanNow.SetEnabled(true);
+        StopRequested = true;
+        SetTrayImage(1);
+        SetCleaning(false);
+        FBrowserSeen = false;
+    };
+    try {
+        SetCleaning(true);
+        StopRequested = false;
+        ProcessPendingMessages();
+        if (!StopRequested) {
+            TCleanRunWindowsWin32 windows;
+            CleanRunServices services{SystemUrlCache(), SystemFileSystem(),           windows,
+                                      Options,          [](TBlackList& list) { LoadBlackList(list); },
+                                      UrlCacheFolders()};
+            RemoveTraces("Removing traces...", Options.ShowConfirms, services);
+        }
+    } catch (...) {
+        endClean();
+        throw;
+    }
+    endClean();
+}
+
+void TfrmMain::CloseRequest() {
+    if (!FExiting) {
+        FApplication.Minimize();  // into the tray
+        return;
+    }
+    DestroyWindow(Handle());
+    PostQuitMessage(0);
+}
+
+void TfrmMain::actCleanNowExecute() {
+    if (FBusy) return;
+    ActivateWindow(FApplication.Handle(), true);
+    FBusy = true;
+    try {
+        CleanHandler();
+    } catch (...) {
+        FBusy = false;
+        throw;
+    }
+    FBusy = false;
+}
+
+void TfrmMain::actShowSiteListExecute() {
+    ActivateWindow(FApplication.Handle(), true);
+    if (FDialogs.ShowBlackList) FDialogs.ShowBlackList(Handle());
+}
+
+void TfrmMain::actShowPrefsExecute() {
+    if (Options.FirstRun) {
+        PostMessageA(Handle(), WM_SHOW_WIZARD, 0, 0);
+        return;
+    }
+    SetIETimer(false);
+    try {
+        if (FDialogs.ShowPreferences) FDialogs.ShowPreferences(Handle());
+    } catch (...) {
+        SetIETimer(Options.IEAutoDetection);
+        throw;
+    }
+    SetIETimer(Options.IEAutoDetection);
+}
+
+void TfrmMain::actIEAutodetectExecute() {
+    actIEAutodetect.SetChecked(!actIEAutodetect.Checked());
+    Options.IEAutoDetection = actIEAutodetect.Checked();
+    SetIETimer(Options.IEAutoDetection);
+}
+
+void TfrmMain::actSilentModeExecute() {
+    actSilentMode.SetChecked(!actSilentMode.Checked());
+    Options.ShowConfirms = !actSilentMode.Checked();
+}
+
+void TfrmMain::actShowMainWindowExecute() {
+    FApplication.Restore();
+    ActivateWindow(Handle(), true);
+}
+
+void TfrmMain::actAboutExecute() {
+    if (FDialogs.ShowAbout) FDialogs.ShowAbout(Handle());
+}
+
+void TfrmMain::actExitExecute() {
+    FExiting = true;
+    PostMessageA(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TfrmMain::ShowWizard() {
+    // Until the wizard exists the first run stays unanswered, so it is offered once it does.
+    if (!FDialogs.ShowWizard) return;
+    FDialogs.ShowWizard(Handle());
+    Options.FirstRun = false;
+}
+
+void TfrmMain::trayClick() {
+    if (FCleaning) return;
+    FApplication.Restore();
+    ActivateWindow(FApplication.Handle(), true);
+}
+
+void TfrmMain::trayRightClick() {
+    if (!tray || AnyModalDialogShowing()) return;
+    HMENU popTray = CreatePopupMenu();
+    if (!popTray) return;
+    const auto separator = [popTray] { AppendMenuA(popTray, MF_SEPARATOR, 0, nullptr); };
+    actShowMainWindow.AppendTo(popTray);
+    separator();
+    actCleanNow.AppendTo(popTray);
+    separator();
+    actIEAutodetect.AppendTo(popTray);
+    actSilentMode.AppendTo(popTray);
+    separator();
+    actShowPrefs.AppendTo(popTray);
+    separator();
+    actAbout.AppendTo(popTray);
+    actExit.AppendTo(popTray);
+    const UINT chosen = tray->ShowMenu(popTray);
+    DestroyMenu(popTray);
+    for (TAction* action : lstActs)
+        if (chosen != 0 && action->Id() == static_cast<int>(chosen)) action->Execute();
+}
+
+void TfrmMain::trayQueryEndSession() {
+    StopRequested = true;
+    ProcessPendingMessages();
+}
+
+void TfrmMain::tmrIETimer() {
+    // An error box must not stack with the boxes of later ticks: the timer stays off while
+    // the error is shown, then follows the setting again.
+    try {
+        WatcherTick(FWatch, FProcesses, *this);
+    } catch (...) {
+        SetIETimer(false);
+        ShowErrorReport(Handle(), std::current_exception());
+        SetIETimer(Options.IEAutoDetection);
+    }
+}
+
+}  // namespace brisora

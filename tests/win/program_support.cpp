@@ -1,0 +1,152 @@
+// Starting, finding and ending brisora.exe from a test process.
+#include "program_support.h"
+
+#include <gtest/gtest.h>
+
+#include "urlcache_support.h"
+
+namespace brisora::wintest {
+
+namespace {
+
+constexpr char kKey[] = "Software\\Halvorn\\Brisora";
+
+struct FoundWindows {
+    DWORD process;
+    std::string title;
+    bool mainWindow;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+    auto& found = *reinterpret_cast<FoundWindows*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char cls[32] = {}, title[256] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, title, sizeof title);
+    if (process != found.process || std::string(cls) != "#32770" || found.title != title) return TRUE;
+    // The main window is the one with "Remove traces now!".
+    if ((GetDlgItem(window, kIdCleanNow) != nullptr) == found.mainWindow) found.windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD process, const std::string& title, bool mainWindow) {
+    FoundWindows found{process, title, mainWindow, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+
+}  // namespace
+
+void SetSetting(const char* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+DWORD GetSetting(const char* name, DWORD missing) {
+    DWORD value = missing, size = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER, kKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return missing;
+    return value;
+}
+
+void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, kKey); }
+
+std::string ProgramFolder() {
+    static const std::string folder = [] {
+        const std::string dir = "C:\\brisora-program\\";
+        CreateDirectoryA(dir.c_str(), nullptr);
+        CopyFileA((Directory() + "brisora.exe").c_str(), (dir + "brisora.exe").c_str(), FALSE);
+        return dir;
+    }();
+    return folder;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TProgram::TProgram(const std::vector<std::string>& arguments) {
+    const std::string path = ProgramFolder() + "brisora.exe";
+    std::string commandLine = "\"" + path + "\"";
+    for (const std::string& argument : arguments) commandLine += " " + argument;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        ProgramFolder().c_str(), &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << path << ", error " << GetLastError();
+        return;
+    }
+    CloseHandle(process.hThread);
+    FProcess = process.hProcess;
+    FId = process.dwProcessId;
+}
+
+TProgram::~TProgram() {
+    if (!FProcess) return;
+    if (WaitForExit(0) == -1) {
+        // A test that failed half-way: end the program the hard way so the next test starts clean.
+        TerminateProcess(FProcess, 99);
+        WaitForSingleObject(FProcess, 5000);
+    }
+    CloseHandle(FProcess);
+}
+
+HWND TProgram::MainWindow() {
+    if (FMain && IsWindow(FMain)) return FMain;
+    WaitFor([this] {
+        const auto found = WindowsOf(FId, "Brisora", true);
+        FMain = found.empty() ? nullptr : found.front();
+        return FMain != nullptr;
+    }, 10000);
+    return FMain;
+}
+
+long TProgram::WaitForExit(DWORD milliseconds) {
+    if (!FProcess || WaitForSingleObject(FProcess, milliseconds) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(FProcess, &code);
+    return static_cast<long>(code);
+}
+
+long TProgram::Exit() {
+    if (HWND main = MainWindow()) PostMessageA(main, WM_COMMAND, kIdExit, 0);
+    return WaitForExit(10000);
+}
+
+std::vector<HWND> TProgram::Dialogs(const std::string& title) const { return WindowsOf(FId, title, false); }
+
+TStandInBrowser::TStandInBrowser() {
+    // Every copy sits in its own folder: two stand-ins are two processes of one name.
+    static int count = 0;
+    const std::string dir = ProgramFolder() + "browser" + std::to_string(++count) + "\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const std::string path = dir + "iexplore.exe";
+    CopyFileA((Directory() + "standin_browser.exe").c_str(), path.c_str(), FALSE);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = "\"" + path + "\"";
+    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        ADD_FAILURE() << "cannot start the stand-in browser, error " << GetLastError();
+        return;
+    }
+    CloseHandle(process.hThread);
+    FProcess = process.hProcess;
+}
+
+TStandInBrowser::~TStandInBrowser() { End(); }
+
+void TStandInBrowser::End() {
+    if (!FProcess) return;
+    TerminateProcess(FProcess, 0);
+    WaitForSingleObject(FProcess, 5000);
+    CloseHandle(FProcess);
+    FProcess = nullptr;
+}
+
+}  // namespace brisora::wintest
