@@ -88,12 +88,6 @@ std::string ModuleBaseName(const Psapi& psapi, DWORD processId) {
     return std::string(name, std::min(length, kMaxBaseName));
 }
 
-std::string AfterLastPathSeparator(const char* path) {
-    std::string name(path);
-    const std::size_t separator = name.find_last_of("\\/");
-    return separator == std::string::npos ? name : name.substr(separator + 1);
-}
-
 bool ListWithToolHelp32(const ProcessListPlan& plan, const ProcessListLibraries& libraries,
                         std::vector<std::string>& names) {
     const ToolHelp32 api = BindToolHelp32(libraries.toolHelp);
@@ -114,7 +108,7 @@ bool ListWithToolHelp32(const ProcessListPlan& plan, const ProcessListLibraries&
         } else if (plan.moduleBaseNames) {
             name = ModuleBaseName(psapi, entry.th32ProcessID);
         }
-        names.push_back(name.empty() ? AfterLastPathSeparator(entry.szExeFile) : name);
+        names.push_back(name.empty() ? SnapshotBaseName(entry.szExeFile) : name);
         entry.dwSize = sizeof(entry);
     }
     return true;
@@ -183,6 +177,11 @@ const ProcessListPlan& RunningSystemPlan() {
         return ProcessListPlanFor(version.dwPlatformId, version.dwMajorVersion, version.dwMinorVersion);
     }();
     return plan;
+}
+
+std::string SnapshotBaseName(std::string_view exeFile) {
+    const std::size_t separator = exeFile.find_last_of("\\/");
+    return std::string(separator == std::string_view::npos ? exeFile : exeFile.substr(separator + 1));
 }
 
 bool ListRunningProcessesWith(const ProcessListPlan& plan, std::vector<std::string>& names,

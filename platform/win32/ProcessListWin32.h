@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brisora {
@@ -32,6 +33,10 @@ struct ProcessListLibraries {
     const char* toolHelp = "kernel32.dll";
     const char* psapi = "PSAPI.dll";
 };
+
+// A snapshot entry's file name reduced to the part after the last path separator (Windows 9x
+// reports full paths, NT the base name).
+std::string SnapshotBaseName(std::string_view exeFile);
 
 // ListRunningProcesses by `plan`. A missing library or entry point fails the listing (and on
 // Windows 2000 only falls back to the snapshot's names); it never stops the program.

@@ -160,6 +160,22 @@ TEST(ProcessListWin32, Windows2000WithoutPsapiFallsBackToTheSnapshotNames) {
     }
 }
 
+TEST(ProcessListWin32, SnapshotNamesLoseTheirPath) {
+    struct Case {
+        const char* exeFile;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\PROGRAM FILES\\INTERNET EXPLORER\\IEXPLORE.EXE", "IEXPLORE.EXE"},
+        {"C:\\WINDOWS\\EXPLORER.EXE", "EXPLORER.EXE"},
+        {"iexplore.exe", "iexplore.exe"},
+        {"C:/Program Files/iexplore.exe", "iexplore.exe"},
+        {"C:\\dir\\", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SnapshotBaseName(c.exeFile), c.name) << c.exeFile;
+}
+
 TEST(ProcessListWin32, MethodFollowsTheWindowsVersion) {
     struct Case {
         const char* version;
