@@ -125,7 +125,7 @@ TStandInBrowser::TStandInBrowser() {
     const std::string dir = ProgramFolder() + "browser" + std::to_string(++count) + "\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string path = dir + "iexplore.exe";
-    CopyFileA((Directory() + "standin_browser.exe").c_str(), path.c_str(), FALSE);
+    CopyFileA((Directory() + "browser_stand_in.exe").c_str(), path.c_str(), FALSE);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
