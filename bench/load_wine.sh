@@ -55,7 +55,7 @@ measure() {
 echo "== load: 34,000 entries (30,000 files over 1,000 hosts), 1,000-site black list"
 measure sites "$seeded" "$work/bin/brisora-cli.exe" sites
 measure preview "$seeded" "$work/bin/brisora-cli.exe" preview
-measure compare "$seeded" "$work/bin/load_driver.exe" compare 3
+measure compare "$seeded" "$work/bin/load_driver.exe" compare "${ROUNDS:-3}"
 tr -d '\r' <"$work/compare.out"
 
 if [ "$step" = clean ]; then

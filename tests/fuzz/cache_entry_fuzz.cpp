@@ -71,6 +71,7 @@ private:
             lastError_ = 259;
             return false;
         }
+        const uint32_t given = *size;  // the room the caller gave
         const uint8_t how = Byte();
         // Any size the platform may claim to need, bounded by the bytes it could still deliver.
         const uint32_t bound = static_cast<uint32_t>(sizeof(CacheEntryBuffer) + Left() + 64);
@@ -79,9 +80,9 @@ private:
             case 0: {  // failure with any code (0 included), sometimes a size
                 lastError_ = how & 0x80 ? 122 : Word();
                 if (how & 0x40) *size = needed;
-                if (buffer != nullptr && (how & 0x20) && *size >= 2) {
+                if (buffer != nullptr && (how & 0x20)) {
                     // Wine writes a byte or two past a buffer a little too short.
-                    std::memset(reinterpret_cast<char*>(buffer) + *size, 0x5A, 2);
+                    std::memset(reinterpret_cast<char*>(buffer) + given, 0x5A, 2);
                 }
                 return false;
             }
