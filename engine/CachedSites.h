@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/IECache.h"
+#include "engine/UrlStore.h"
 #include "platform/UrlCache.h"
 
 namespace brisora {
@@ -26,10 +27,11 @@ public:
     CachedSites& operator=(const CachedSites&) = delete;
 
     // Walks the three patterns and derives the site names. Replaces what an earlier Load read.
+    // Out of memory (ours or the platform's) raises std::bad_alloc.
     void Load();
 
     // Names from the content URLs only (SiteNameFromUrl, so already in locale lower case),
-    // empty ones dropped, unique, sorted.
+    // empty ones dropped, unique, in the locale's case-insensitive order (CompareLocaleNoCase).
     const std::vector<std::string>& SiteNames() const { return siteNames_; }
 
     // The site's traces; looks each matching URL up in the cache again, so entries gone since
@@ -37,18 +39,21 @@ public:
     SiteTraces TracesOf(std::string_view site);
 
     // All entries read by Load, of every site, with or without a local file.
-    size_t ContentCount() const { return contentUrls_.size(); }
-    size_t CookieCount() const { return cookieUrls_.size(); }
-    size_t HistoryCount() const { return historyUrls_.size(); }
+    size_t ContentCount() const { return contentUrls_.Count(); }
+    size_t CookieCount() const { return cookieUrls_.Count(); }
+    size_t HistoryCount() const { return historyUrls_.Count(); }
 
 private:
-    std::string LocalFileFor(const std::string& url);
+    std::string LocalFileFor(std::string_view url);
 
     TIECache cache_;
-    std::vector<std::string>* collecting_ = nullptr;
-    std::vector<std::string> contentUrls_;
-    std::vector<std::string> cookieUrls_;
-    std::vector<std::string> historyUrls_;
+    // The URLs in walk order; their index answers "which URLs contain the site" for every site
+    // of a long list without scanning all of them each time.
+    UrlStore* collecting_ = nullptr;
+    bool collectFailed_ = false;
+    UrlStore contentUrls_;
+    UrlStore cookieUrls_;
+    UrlStore historyUrls_;
     std::vector<std::string> siteNames_;
 };
 

@@ -15,8 +15,12 @@ bool libraryFound = false;
 
 // The platform's codes for failures the component detects itself.
 constexpr uint32_t kInvalidHandle = 6;         // ERROR_INVALID_HANDLE: no walk is open
-constexpr uint32_t kNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+constexpr uint32_t kNotEnoughMemory = kCacheOutOfMemory;
+constexpr uint32_t kInvalidData = 13;          // ERROR_INVALID_DATA: a failed call that left no code
 constexpr uint32_t kInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
+
+constexpr uint32_t kBufferSlack = 16;
+constexpr int kReadAttempts = 4;  // the size query, the read, two more if the entry keeps growing
 
 constexpr uint32_t kFilterValues[9] = {0x00000001, 0x00000002, 0x00000004, 0x00100000, 0x00200000,
                                        0x00000010, 0x00000020, 0x00010000, 0x00020000};
@@ -145,6 +149,7 @@ void TIECache::CloseFind() noexcept {
 }
 
 void TIECache::RetrieveEntries(int64_t GroupID) noexcept {
+    walkResult_ = kCacheUnavailable;
     if (!CheckLibrary(cache_)) return;
     cancel_ = false;
     uint32_t result = FindFirstEntry(GroupID);
@@ -162,24 +167,38 @@ void TIECache::RetrieveEntries(int64_t GroupID) noexcept {
         result = FindNextEntry();
         if (result == kCacheOk) fire();
     }
+    walkResult_ = result;
     CloseFind();
 }
 
-// The read shared by walks and look-ups: ask for the size with no buffer, allocate exactly that,
-// read again. No retry when the entry grew in between: the platform's code is the answer.
+// The read shared by walks and look-ups. The first read goes with a null buffer and size 0 (a
+// null buffer with a non-zero size crashes Wine's plain walk) and only asks for the size; later
+// reads try the buffer kept from earlier ones and ask for more room only when the platform says
+// it is too small. Wine may write a byte or two past a buffer that is a little short, so the
+// buffer has kBufferSlack bytes behind the room the platform is told about. An entry that grows
+// between two calls gets another try with the new size, a bounded number of times.
 template <typename PlatformRead>
 uint32_t TIECache::Read(PlatformRead read) noexcept {
     try {
-        uint32_t size = 0;
-        read(static_cast<CacheEntryBuffer*>(nullptr), &size);
-        std::unique_ptr<std::byte[]> buffer;
-        if (size != 0) buffer = std::make_unique<std::byte[]>(size);
-        auto* entry = reinterpret_cast<CacheEntryBuffer*>(buffer.get());
-        const uint32_t allocated = size;
-        if (!read(entry, &size)) return cache_.LastError();
-        if (entry == nullptr || allocated < sizeof(CacheEntryBuffer)) return kInsufficientBuffer;
-        Accept(*entry, buffer.get() + allocated);
-        return kCacheOk;
+        for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+            uint32_t size = bufferRoom_;
+            auto* entry = size != 0 ? reinterpret_cast<CacheEntryBuffer*>(buffer_.get()) : nullptr;
+            if (read(entry, &size)) {
+                // Success without a buffer, or into less than the fixed part, delivers no entry.
+                if (entry == nullptr || bufferRoom_ < sizeof(CacheEntryBuffer)) return kInsufficientBuffer;
+                Accept(*entry, buffer_.get() + bufferRoom_);
+                return kCacheOk;
+            }
+            const uint32_t error = cache_.LastError();
+            // A failure must never read as success: the walk would deliver the old entry forever.
+            if (error == kCacheOk) return kInvalidData;
+            if (error != kInsufficientBuffer || size <= bufferRoom_) return error;
+            buffer_.reset();  // the old buffer goes first: both at once may not fit
+            bufferRoom_ = 0;
+            buffer_ = std::make_unique<std::byte[]>(size_t{size} + kBufferSlack);
+            bufferRoom_ = size;
+        }
+        return kInsufficientBuffer;
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     }

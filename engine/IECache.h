@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "platform/UrlCache.h"
@@ -86,6 +87,8 @@ using TOnEntryEvent = std::function<void(TIECache& Sender, bool& Cancel)>;
 // Result codes of the operations below.
 inline constexpr uint32_t kCacheOk = 0;
 inline constexpr uint32_t kCacheUnavailable = 2;  // the cache functions are missing
+inline constexpr uint32_t kCacheOutOfMemory = 8;   // ERROR_NOT_ENOUGH_MEMORY, also for our own buffer
+inline constexpr uint32_t kCacheWalkComplete = 259;  // ERROR_NO_MORE_ITEMS: the walk reached its end
 
 // Single-threaded, synchronous. No operation throws: failures come back as result codes.
 class TIECache {
@@ -116,6 +119,10 @@ public:
 
     // Walks the entries of SearchPattern/Filter in the platform's order, firing OnEntry.
     void RetrieveEntries(int64_t GroupID) noexcept;
+    // How the last RetrieveEntries ended: kCacheWalkComplete when it ran to the last entry, 0
+    // when OnEntry cancelled it, otherwise the code of the step that failed (kCacheUnavailable
+    // when the cache functions are missing). Only a complete walk saw the whole cache.
+    uint32_t WalkResult() const noexcept { return walkResult_; }
     // The two steps of a walk; the walk's handle stays open until the next FindFirstEntry,
     // the end of RetrieveEntries or destruction.
     uint32_t FindFirstEntry(int64_t GroupID) noexcept;
@@ -140,6 +147,12 @@ private:
     TOnEntryEvent onEntry_;
     CacheFindHandle find_ = nullptr;
     bool cancel_ = false;
+    uint32_t walkResult_ = kCacheOk;
+    // The entry buffer, reused from read to read and grown to the largest entry seen, so that a
+    // read normally costs one platform call instead of a size query plus the read. bufferRoom_
+    // is what the platform is told; kBufferSlack more bytes lie behind it (see IECache.cpp).
+    std::unique_ptr<std::byte[]> buffer_;
+    uint32_t bufferRoom_ = 0;
     mutable TEntryInfo entryInfo_;
     mutable bool timesPending_ = false;  // pendingTimes_ not yet converted into entryInfo_
     CacheFileTime pendingTimes_[4] = {};

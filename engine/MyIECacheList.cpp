@@ -64,22 +64,26 @@ void TMyIECacheList::CollectEntry(TIECache& sender, bool& cancel) {
     }
 }
 
-// Walks a pattern the first time a build needs it. A walk made while the cache functions are
-// missing saw nothing and is not remembered, so a later build asks the cache again.
+// Walks a pattern the first time a build needs it, and keeps the URLs only when the walk reached
+// its end: one that stopped on an error (a damaged entry, one that kept growing) saw part of the
+// cache, and reusing it would hide everything behind the failure point from every later site.
+// Such a walk serves the build that made it and the next build walks again. A walk made while
+// the cache functions are missing saw nothing and is not kept either. Out of memory, in our
+// buffers or the platform's, is raised like every other allocation failure of a build.
 UrlStore& TMyIECacheList::Walked(TSearchPattern pattern) {
     UrlStore& store = pattern == spCookies ? cookieUrls_ : pattern == spHistory ? historyUrls_ : contentUrls_;
     if (store.Walked() || !cache_.LibraryFound()) return store;
+    store = UrlStore{};
     cache_.SetSearchPattern(pattern);
     collecting_ = &store;
     collectFailed_ = false;
     cache_.RetrieveEntries(0);
     collecting_ = nullptr;
-    if (collectFailed_) {
-        // Out of memory halfway: keep no half walk, and let the caller see the error.
+    if (collectFailed_ || cache_.WalkResult() == kCacheOutOfMemory) {
         store = UrlStore{};
         throw std::bad_alloc();
     }
-    store.MarkWalked();
+    if (cache_.WalkResult() == kCacheWalkComplete) store.MarkWalked();
     return store;
 }
 

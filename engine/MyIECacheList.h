@@ -80,8 +80,8 @@ private:
     std::string site_;
     std::vector<std::string> pendingHistory_;
 
-    // Each pattern is walked at most once per list and later builds reuse its URLs (see UrlStore),
-    // so a run over n sites costs at most three walks instead of 3n. Deletes through the list keep
+    // Each pattern's first complete walk is kept and later builds reuse its URLs (see UrlStore),
+    // so a run over n sites costs three walks instead of 3n (a walk ended by an error is not kept). Deletes through the list keep
     // the reused data truthful; a list lives for one analysis, so changes made behind its back
     // show only through look-ups not made before (an entry gone by then is still skipped).
     UrlStore cookieUrls_;

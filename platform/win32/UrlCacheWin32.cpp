@@ -88,43 +88,63 @@ bool FailWith(DWORD error) {
 auto AsInfo(void* buffer) { return static_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer); }
 auto AsInfo(CacheEntryBuffer* buffer) { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer); }
 
-// Reads one entry with a walk step `step(buffer, &size)` into `entry`, passing exactly the size
-// the library reported (never a guess). Wine writes a byte or two past a buffer that is a little
-// too short, which can only happen if the entry grew in between; the slack behind the passed
-// size takes those bytes. A null buffer always goes with size 0: a null buffer with a non-zero
-// size crashes Wine's plain walk. The sizing call does not advance the walk.
-template <typename Step>
-bool ReadEntry(Step step, std::vector<char>& entry) {
-    constexpr DWORD kSlack = 16;
-    for (int attempt = 0; attempt < 4; ++attempt) {  // retried only if the entry grows in between
-        DWORD needed = 0;
-        if (step(nullptr, &needed)) return FailWith(ERROR_INVALID_DATA);
-        const DWORD sizingError = GetLastError();
-        if (sizingError != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(INTERNET_CACHE_ENTRY_INFOA))
-            return FailWith(sizingError == ERROR_INSUFFICIENT_BUFFER ? ERROR_INVALID_DATA : sizingError);
-        entry.assign(needed + kSlack, '\0');
-        DWORD size = needed;
-        if (step(AsInfo(entry.data()), &size)) {
-            entry.resize(size >= sizeof(INTERNET_CACHE_ENTRY_INFOA) && size <= needed ? size : needed);  // keeps the data in place
-            return true;
+}  // namespace
+
+// One entry read into our own buffer, which is kept and grown across reads: a read normally costs
+// one library call (about 0.7 ms under Wine) instead of a size query plus the read. The library
+// is told exactly the room it asked for before; Wine writes a byte or two past a buffer that is a
+// little too short, and the slack behind that room takes those bytes. A null buffer always goes
+// with size 0: a null buffer with a non-zero size crashes Wine's plain walk. A call that fails for
+// lack of room does not advance the walk.
+class UrlCacheWin32::EntryBuffer {
+public:
+    template <typename Step>
+    bool Read(Step step) {
+        length_ = 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {  // more than two only if the entry keeps growing
+            DWORD size = room_;
+            auto* info = room_ != 0 ? AsInfo(storage_.data()) : nullptr;
+            if (step(info, &size)) {
+                if (info == nullptr) return FailWith(ERROR_INVALID_DATA);
+                length_ = size >= sizeof(INTERNET_CACHE_ENTRY_INFOA) && size <= room_ ? size : room_;
+                return true;
+            }
+            const DWORD error = GetLastError();
+            if (error != ERROR_INSUFFICIENT_BUFFER) return false;
+            if (size <= room_ || size < sizeof(INTERNET_CACHE_ENTRY_INFOA)) return FailWith(ERROR_INVALID_DATA);
+            storage_.assign(size_t{size} + kSlack, '\0');
+            room_ = size;
         }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     }
-    return FailWith(ERROR_INSUFFICIENT_BUFFER);
-}
+
+    bool Empty() const { return length_ == 0; }
+    void Clear() { length_ = 0; }
+    const char* Data() const { return storage_.data(); }
+    uint32_t Length() const { return length_; }
+    uint32_t EntryType() const { return AsInfo(const_cast<char*>(storage_.data()))->CacheEntryType; }
+
+private:
+    static constexpr DWORD kSlack = 16;
+    std::vector<char> storage_;
+    DWORD room_ = 0;
+    uint32_t length_ = 0;  // 0: no entry held
+};
+
+namespace {
 
 // Copies an entry read into our own buffer to the caller's, moving its string pointers along.
 // A caller's buffer that is null or too small gets ERROR_INSUFFICIENT_BUFFER and the size.
-bool DeliverEntry(const std::vector<char>& entry, CacheEntryBuffer* buffer, uint32_t* size) {
-    const auto needed = static_cast<uint32_t>(entry.size());
+bool DeliverEntry(const UrlCacheWin32::EntryBuffer& entry, CacheEntryBuffer* buffer, uint32_t* size) {
+    const uint32_t needed = entry.Length();
     if (buffer == nullptr || *size < needed) {
         *size = needed;
         return FailWith(ERROR_INSUFFICIENT_BUFFER);
     }
-    std::memcpy(buffer, entry.data(), needed);
+    std::memcpy(buffer, entry.Data(), needed);
     const auto relocate = [&](char*& pointer) {
         const auto from = reinterpret_cast<uintptr_t>(pointer);
-        const auto base = reinterpret_cast<uintptr_t>(entry.data());
+        const auto base = reinterpret_cast<uintptr_t>(entry.Data());
         pointer = (pointer != nullptr && from >= base && from < base + needed)
                       ? reinterpret_cast<char*>(buffer) + (from - base)
                       : nullptr;
@@ -137,9 +157,6 @@ bool DeliverEntry(const std::vector<char>& entry, CacheEntryBuffer* buffer, uint
     return true;
 }
 
-uint32_t EntryType(const std::vector<char>& entry) {
-    return AsInfo(const_cast<char*>(entry.data()))->CacheEntryType;
-}
 
 }  // namespace
 
@@ -159,42 +176,39 @@ public:
 
     bool Open(const char* pattern) {
         const WinInet& api = Api();
-        return ReadEntry(
-            [&](INTERNET_CACHE_ENTRY_INFOA* buffer, DWORD* size) {
-                find_ = api.findFirst(pattern, buffer, size);
-                return find_ != nullptr;
-            },
-            pending_);
+        return pending_.Read([&](INTERNET_CACHE_ENTRY_INFOA* buffer, DWORD* size) {
+            // A failed first call opens nothing; only the call that succeeds leaves a handle.
+            find_ = api.findFirst(pattern, buffer, size);
+            return find_ != nullptr;
+        });
     }
 
     // Makes `Pending()` the next entry that passes the filter; false at the end of the walk
     // (ERROR_NO_MORE_ITEMS) or on a failure of the library (its code).
     bool AdvanceToPassing() {
         for (;;) {
-            if (!pending_.empty()) {
-                if ((EntryType(pending_) & filter_) != 0) return true;
-                pending_.clear();
+            if (!pending_.Empty()) {
+                if ((pending_.EntryType() & filter_) != 0) return true;
+                pending_.Clear();
             }
             const WinInet& api = Api();
-            if (!ReadEntry([&](INTERNET_CACHE_ENTRY_INFOA* buffer, DWORD* size) {
+            if (!pending_.Read([&](INTERNET_CACHE_ENTRY_INFOA* buffer, DWORD* size) {
                     return api.findNext(find_, buffer, size) != FALSE;
-                }, pending_)) {
-                pending_.clear();
+                }))
                 return false;
-            }
         }
     }
 
-    const std::vector<char>& Pending() const { return pending_; }
-    void Consume() { pending_.clear(); }
+    const EntryBuffer& Pending() const { return pending_; }
+    void Consume() { pending_.Clear(); }
 
 private:
     uint32_t filter_;
     HANDLE find_ = nullptr;
-    std::vector<char> pending_;  // empty: nothing read ahead
+    EntryBuffer pending_;  // empty: nothing read ahead
 };
 
-UrlCacheWin32::UrlCacheWin32() = default;
+UrlCacheWin32::UrlCacheWin32() : lookup_(std::make_unique<EntryBuffer>()) {}
 UrlCacheWin32::~UrlCacheWin32() = default;
 
 bool UrlCacheWin32::ProbeLibrary() {
@@ -300,7 +314,7 @@ CacheFindHandle UrlCacheWin32::PlainFindFirst(const char* pattern, uint32_t filt
 }
 
 bool UrlCacheWin32::PlainFindNext(PlainWalk& walk, CacheEntryBuffer* buffer, uint32_t* size) {
-    if (walk.Pending().empty() && !walk.AdvanceToPassing()) return false;
+    if (walk.Pending().Empty() && !walk.AdvanceToPassing()) return false;
     if (!DeliverEntry(walk.Pending(), buffer, size)) return false;
     walk.Consume();
     return true;
@@ -321,8 +335,7 @@ bool UrlCacheWin32::GetEntryInfo(const char* url, CacheEntryBuffer* buffer, uint
         return FailWith(error);
     }
     // Read into our own buffer, then copy: the library never sees a buffer that could be short.
-    std::vector<char> entry;
-    return ReadEntry(lookup, entry) && DeliverEntry(entry, buffer, size);
+    return lookup_->Read(lookup) && DeliverEntry(*lookup_, buffer, size);
 }
 
 bool UrlCacheWin32::DeleteEntry(const char* url) {

@@ -32,6 +32,8 @@ public:
     // True once a walk found the Ex walk stubbed and switched to the plain walk.
     bool UsesPlainWalk() const { return exWalkState_ == ExWalkState::Stub; }
 
+    class EntryBuffer;
+
 private:
     class PlainWalk;
     enum class ExWalkState { Unknown, Works, Stub };
@@ -44,6 +46,7 @@ private:
     ExWalkState exWalkState_ = ExWalkState::Unknown;
     // Plain walks in progress, keyed by the handle given to the caller.
     std::map<CacheFindHandle, std::unique_ptr<PlainWalk>> plainWalks_;
+    std::unique_ptr<EntryBuffer> lookup_;  // the look-ups' buffer, kept between them
 };
 
 // The process-wide instance.

@@ -106,9 +106,9 @@ bool FakeUrlCache::Read(FakeCacheEntry& entry, CacheEntryBuffer* buffer, uint32_
     if (buffer == nullptr || *size < needed) {
         *size = static_cast<uint32_t>(needed);
         lastError_ = kErrorInsufficientBuffer;
-        if (buffer == nullptr && entry.growAfterSizeQuery != 0) {
+        if (entry.growAfterSizeQuery != 0) {
             entry.extraBytes += entry.growAfterSizeQuery;
-            entry.growAfterSizeQuery = 0;
+            if (!entry.keepsGrowing) entry.growAfterSizeQuery = 0;
         }
         return false;
     }

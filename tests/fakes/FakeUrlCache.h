@@ -41,9 +41,10 @@ struct FakeCacheEntry {
     std::optional<std::string> header;  // raw bytes, may hold NULs; a NUL is added behind them
     std::optional<std::string> extension;
     uint32_t exemptDelta = 0;
-    // Bytes the entry grows by right after its next size query (a null-buffer read), so that the
-    // read that follows finds the buffer too small.
+    // Bytes the entry grows by right after its next read that finds no buffer or one too small, so
+    // that the read that follows finds the buffer too small again; with keepsGrowing after every one.
     uint32_t growAfterSizeQuery = 0;
+    bool keepsGrowing = false;
     uint32_t extraBytes = 0;  // growth so far: hidden room at the end of the entry's buffer
     bool removed = false;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -374,6 +375,54 @@ TEST(CacheListReuseTest, ManyBuildsWalkAtMostThreeTimesAndMatchThePlainAlgorithm
         }
         EXPECT_LE(listCache.FindFirstCalls(), 3 * 2) << "three walks of two calls each";
         EXPECT_GT(plainCache.FindFirstCalls(), 60);
+    }
+}
+
+// A walk that stops on an error saw only part of the cache. Reusing it would hide every entry behind
+// the failure point from every later site of the run; only a walk that reached "no more items" is kept.
+TEST(CacheListWalkEndTest, AWalkEndingOnAnErrorIsNotReusedForLaterSites) {
+    constexpr uint32_t kAccessDenied = 5, kOutOfMemory = 8, kInsufficientBuffer = 122;
+    const struct {
+        const char* kind;
+        Switches switches;
+    } kinds[] = {{"content", {false, true, false, false, false, false}},
+                 {"cookies", {false, false, false, true, false, false}},
+                 {"history", {false, false, false, false, true, false}}};
+    for (const auto& kind : kinds) {
+        for (const uint32_t code : {kAccessDenied, kInsufficientBuffer, kOutOfMemory}) {
+            SCOPED_TRACE(std::string(kind.kind) + ", walk ends on error " + std::to_string(code));
+            detail::ResetLibraryCheck();
+            FakeUrlCache fake;
+            fake.AddContent("http://a.test/1.htm", "C:\\c\\1.htm");
+            fake.AddContent("http://b.test/2.htm", "C:\\c\\2.htm");
+            fake.AddCookie("Cookie:u@a.test/", "C:\\k\\a.txt");
+            fake.AddCookie("Cookie:u@b.test/", "C:\\k\\b.txt");
+            fake.AddHistory("Visited: u@http://a.test/");
+            fake.AddHistory("Visited: u@http://b.test/");
+            TMyIECacheList list(fake);
+            // Whatever the list does, "b.test" found means it saw the entry behind the failure.
+            auto found = [&](const std::string& site) {
+                Strings files, urls;
+                Apply(list, kind.switches, site);
+                list.Build(&files, &urls);
+                Strings seen = urls;
+                seen.insert(seen.end(), list.PendingHistory().begin(), list.PendingHistory().end());
+                return seen;
+            };
+
+            fake.FailNext(fakes::FakeOperation::FindNext, code);  // the walk stops after its first entry
+            if (code == kOutOfMemory) {
+                EXPECT_THROW(found("a.test"), std::bad_alloc);
+            } else {
+                EXPECT_EQ(found("a.test").size(), 1u);
+            }
+            const Strings b = found("b.test");
+            ASSERT_FALSE(b.empty());
+            EXPECT_NE(b.back().find("b.test"), std::string::npos);
+            // Pending history keeps growing over builds: a's (unless the build failed), b's, b's again.
+            const size_t pendingA = code == kOutOfMemory ? 0 : 1;
+            EXPECT_EQ(found("b.test").size(), kind.switches.history ? pendingA + 2 : 1u);
+        }
     }
 }
 

@@ -32,6 +32,19 @@ TEST(CachedSites, ListsEachContentSiteOnceSortedWithoutRegardToCase) {
     EXPECT_EQ(sites.HistoryCount(), 1u);
 }
 
+// The browser lists sites in the locale's case-insensitive order, not by byte value: hyphens weigh
+// only when the rest ties, digits come before letters, accented letters sit beside their base.
+TEST(CachedSites, SitesComeInTheLocaleOrder) {
+    fakes::FakeUrlCache cache;
+    for (const char* host : {"zeta.test", "co-op.test", "\xC4ngel.test", "a-b.test", "cop.test", "angels.test",
+                             "a1.test", "coop.test", "R\xC9SUM\xC9.test", "resumes.test", "9.test"})
+        cache.AddContent(std::string("http://") + host + "/", std::string("C:\\c\\") + host);
+    CachedSites sites(cache);
+    sites.Load();
+    EXPECT_EQ(sites.SiteNames(), (Strings{"9.test", "a1.test", "a-b.test", "\xE4ngel.test", "angels.test", "coop.test",
+                                          "co-op.test", "cop.test", "r\xE9sum\xE9.test", "resumes.test", "zeta.test"}));
+}
+
 TEST(CachedSites, TracesOfASiteKeepOnlyLiveEntriesWithFiles) {
     fakes::FakeUrlCache cache;
     cache.AddContent("http://www.abc.test/a.htm", "C:\\c\\a.htm");

@@ -12,6 +12,7 @@ namespace brisora {
 namespace {
 
 using fakes::FakeUrlCache;
+using fakes::FakeCacheEntry;
 using fakes::FakeOperation;
 
 class IECacheTest : public ::testing::Test {
@@ -122,34 +123,57 @@ TEST_F(IECacheTest, WalkEndsOnCancelAndOnEmptyCacheFiresNothing) {
     EXPECT_EQ(fake.OpenWalks(), 0);
 }
 
-TEST_F(IECacheTest, ReadsAllocateExactlyAndNeverRetryWhenTheEntryGrew) {
+// Under Wine every cache call costs about 0.7 ms, so a read reuses the buffer of the reads before
+// it: the size query (null buffer, size 0) only when the entry does not fit, the platform told
+// exactly the size it asked for, an entry that grows in between read again, a bounded number of times.
+TEST_F(IECacheTest, ReadsReuseTheirBufferAndAskForMoreRoomOnlyWhenTheEntryNeedsIt) {
     Configured(spUrl);
     fake.AddContent("http://a/", "C:\\a");
+    const uint32_t roomForA = sizeof(CacheEntryBuffer) + 10 + 5;  // the fixed part, "http://a/" and "C:\a" with NULs
     ASSERT_EQ(ie.GetEntryInfo("http://a/"), 0u);
-    // The fixed part, then "http://a/" and "C:\a" with their NULs.
-    EXPECT_EQ(fake.LastBufferSize(), sizeof(CacheEntryBuffer) + 10 + 5);
+    EXPECT_EQ(fake.GetEntryInfoCalls(), 2);  // size query, read
+    EXPECT_EQ(fake.LastBufferSize(), roomForA);
 
     fake.ResetCounters();
-    fake.AddContent("http://b/", "C:\\b").growAfterSizeQuery = 8;
-    EXPECT_EQ(ie.GetEntryInfo("http://b/"), 122u);
-    EXPECT_EQ(fake.GetEntryInfoCalls(), 2);
-    EXPECT_EQ(ie.EntryInfo().SourceUrlName, "http://a/");
+    fake.AddContent("http://b/", "C:\\b");  // the same size: one call into the same room
+    ASSERT_EQ(ie.GetEntryInfo("http://b/"), 0u);
+    EXPECT_EQ(fake.GetEntryInfoCalls(), 1);
+    EXPECT_EQ(fake.LastBufferSize(), roomForA);
 
-    // Mid-walk: the walk stops at the grown entry and still closes its handle.
-    fake.AddContent("http://c/", "C:\\c").growAfterSizeQuery = 8;
-    fake.AddContent("http://d/", "C:\\d");
-    EXPECT_EQ(Walk(), (std::vector<std::string>{"http://a/", "http://b/"}));
+    fake.ResetCounters();
+    fake.AddContent("http://c/", "C:\\cc").growAfterSizeQuery = 8;  // bigger, and grows once more
+    ASSERT_EQ(ie.GetEntryInfo("http://c/"), 0u);
+    EXPECT_EQ(fake.GetEntryInfoCalls(), 3);
+    EXPECT_EQ(fake.LastBufferSize(), roomForA + 1 + 8);
+    EXPECT_EQ(ie.EntryInfo().LocalFileName, "C:\\cc");
+
+    fake.ResetCounters();
+    FakeCacheEntry& growing = fake.AddContent("http://d/", "C:\\dddddddddddddddddddd");
+    growing.growAfterSizeQuery = 8;
+    growing.keepsGrowing = true;
+    EXPECT_EQ(ie.GetEntryInfo("http://d/"), 122u);
+    EXPECT_EQ(fake.GetEntryInfoCalls(), 4);
+    EXPECT_EQ(ie.EntryInfo().SourceUrlName, "http://c/");  // a failure keeps the previous entry
+
+    // Mid-walk: the walk stops at the entry that keeps growing, reports why, and closes its handle.
+    fake.AddContent("http://e/", "C:\\e");
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
+    EXPECT_EQ(ie.WalkResult(), 122u);
     EXPECT_EQ(fake.OpenWalks(), 0);
+    growing.keepsGrowing = false;
+    growing.growAfterSizeQuery = 0;
+    EXPECT_EQ(Walk().size(), 5u);
+    EXPECT_EQ(ie.WalkResult(), 259u);
 
-    // First entry grown: the walk's first step fails with the platform's code after two calls.
+    // The first step of a fresh component: a size query with a null buffer and size 0, then the read.
     FakeUrlCache other;
     TIECache first(other);
     first.SetFilterOptions(TFilterOptions::All());
     first.SetSearchPattern(spUrl);
     other.AddContent("http://x/", "C:\\x").growAfterSizeQuery = 1;
-    EXPECT_EQ(first.FindFirstEntry(0), 122u);
-    EXPECT_EQ(other.FindFirstCalls(), 2);
-    EXPECT_EQ(other.OpenWalks(), 0);
+    EXPECT_EQ(first.FindFirstEntry(0), 0u);
+    EXPECT_EQ(other.FindFirstCalls(), 3);
+    EXPECT_EQ(other.OpenWalks(), 1);
 }
 
 TEST_F(IECacheTest, ResultCodes) {
