@@ -231,7 +231,9 @@ TEST_F(DiscoveryLoadTest, ZCleanRemovesExactlyThePreviewAndLeavesTheRest) {
     for (const auto& [url, path] : *seeded) {
         const bool expectGone = gone.count(url) != 0;
         EXPECT_EQ(InCache(url), !expectGone) << url;
-        if (!path.empty()) EXPECT_EQ(FileExists(path), !expectGone) << path;
+        if (!path.empty()) {
+            EXPECT_EQ(FileExists(path), !expectGone) << path;
+        }
     }
 }
 

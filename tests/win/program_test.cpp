@@ -126,6 +126,8 @@ TEST_F(ProgramTest, CloseRequestsOnlyHideAndExitEndsAndSavesTheSettings) {
         EXPECT_EQ(program.WaitForExit(0), -1) << "the program ended";
     }
 
+    PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
     SendMessageA(GetDlgItem(main, kIdSilentMode), BM_CLICK, 0, 0);  // "Don't show dialogs..."
     EXPECT_EQ(SendMessageA(GetDlgItem(main, kIdSilentMode), BM_GETCHECK, 0, 0), BST_CHECKED);
     SetSetting("ShowConfirms", 1);  // the program keeps its own copy; Exit writes it back
