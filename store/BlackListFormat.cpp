@@ -44,7 +44,7 @@ public:
     // `length` bytes of text, kept up to the first zero byte. The text grows only by what was
     // really read, chunk by chunk: a length beyond the file's end allocates nothing.
     bool TakeText(size_t length, std::string& text) {
-        char chunk[4096];
+        char chunk[512];  // small enough that inputs of a few KiB cross chunks when fuzzed
         bool zeroSeen = false;
         while (length > 0) {
             size_t want = std::min(length, sizeof chunk);

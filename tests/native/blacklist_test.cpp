@@ -109,6 +109,16 @@ const std::vector<FileCase> FileCases = {
      false},
 };
 
+// A site text read in several pieces: the zero byte that ends it lies beyond the first 512 bytes.
+TEST(BlackListFile, ALongSiteEndsAtItsFirstZeroByteWhereverItLies) {
+    Bytes file = {0x01, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00};  // one record, a 1,000-byte site
+    file.insert(file.end(), 700, 'a');
+    file.push_back(0x00);
+    file.insert(file.end(), 299, 'b');
+    file.insert(file.end(), {0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00});
+    EXPECT_EQ(Values(LoadFrom(file)), std::vector{Item(std::string(700, 'a'), {1, 0, 0, 0, 1}, 3)});
+}
+
 TEST(BlackListFile, LoadsAndSavesTheDocumentedBytes) {
     for (const FileCase& c : FileCases) {
         SCOPED_TRACE(c.name);
