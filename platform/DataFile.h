@@ -1,4 +1,4 @@
-// Small binary data files beside the executable: whole reads under exclusive access and
+// Small binary data files beside the executable: streamed reads under exclusive access and
 // replacement through a temporary file, so that a failed save never touches the old file.
 #pragma once
 
@@ -28,19 +28,26 @@ class IDataFiles {
 public:
     virtual ~IDataFiles() = default;
 
-    virtual bool FileExists(const std::string& path) = 0;
-    // Denies every other reader and writer while held; null when the file can't be opened
-    // that way (held by another program, access denied).
+    // Anything stands at the path: a file, but also a directory or another object that can't be
+    // read as one (which OpenExclusiveRead then refuses). False only when nothing is there.
+    virtual bool PathExists(const std::string& path) = 0;
+    // Denies every other reader and writer while held; null when the path can't be opened that
+    // way (held by another program, access denied) or is no regular file.
     virtual std::unique_ptr<IDataReader> OpenExclusiveRead(const std::string& path) = 0;
-    // A new, empty file in the directory of `path`, named by TempPathFor(path); null on failure.
-    virtual std::unique_ptr<IDataWriter> CreateTempFor(const std::string& path) = 0;
-    // Atomically puts the (closed) temporary file of `path` in its place, replacing any old file.
-    virtual bool ReplaceWithTemp(const std::string& path) = 0;
+    // A new, empty file; null when anything already stands at the path or it can't be created.
+    // Never opens what is there, so nothing is ever written through a leftover file or a link.
+    virtual std::unique_ptr<IDataWriter> CreateNewFile(const std::string& path) = 0;
+    // Atomically puts the (closed) file `source` in place of `target`, replacing any old file;
+    // true once the change is on the disk.
+    virtual bool MoveIntoPlace(const std::string& source, const std::string& target) = 0;
+    // Deletes a file, also a read-only or hidden one; never a directory.
     virtual bool RemoveFile(const std::string& path) = 0;
-    // The directory of the running executable, with its trailing separator.
+    // The directory of the running executable with its trailing separator, spelled so that the
+    // other calls can open what lies in it; empty or std::runtime_error when that can't be done.
     virtual std::string ExecutableDirectory() = 0;
 };
 
+// The usual name of the temporary file that a save of `path` writes first.
 inline std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
 
 // Real files of the system.

@@ -1,6 +1,8 @@
 // Loading, saving and releasing the black list in "blist.dat" beside the executable.
 #include "store/BlackList.h"
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 #include "platform/DataFile.h"
@@ -10,14 +12,30 @@ namespace brisora {
 
 namespace {
 
-std::vector<uint8_t> ReadAll(IDataReader& reader) {
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[16384];
-    for (;;) {
-        size_t got = reader.Read(chunk, sizeof chunk);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) return bytes;
+struct TempFile {
+    std::string path;
+    std::unique_ptr<IDataWriter> writer;
+};
+
+std::string FreshTempPathFor(const std::string& path) {
+    static std::random_device entropy;
+    char token[16];
+    std::snprintf(token, sizeof token, "%08x", static_cast<unsigned>(entropy()));
+    return path + "." + token + ".tmp";
+}
+
+// The usual temporary name, cleared of a leftover from an interrupted save (also a read-only or
+// hidden one). What can't be cleared there (a directory, a file another program holds) must not
+// block the save: a fresh name is taken instead. Errors name the usual file, the one to look at.
+TempFile CreateTempFile(IDataFiles& files, const std::string& path) {
+    const std::string usual = TempPathFor(path);
+    files.RemoveFile(usual);
+    if (auto writer = files.CreateNewFile(usual)) return {usual, std::move(writer)};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::string fresh = FreshTempPathFor(path);
+        if (auto writer = files.CreateNewFile(fresh)) return {fresh, std::move(writer)};
     }
+    throw std::runtime_error("Cannot create file " + usual);
 }
 
 }  // namespace
@@ -35,12 +53,10 @@ void LoadBlackList(TBlackList& list) {
 }
 
 void LoadBlackList(TBlackList& list, IDataFiles& files, const std::string& path) {
-    if (!files.FileExists(path)) return;
+    if (!files.PathExists(path)) return;
     std::unique_ptr<IDataReader> reader = files.OpenExclusiveRead(path);
     if (!reader) throw std::runtime_error("Cannot open file " + path);
-    std::vector<uint8_t> bytes = ReadAll(*reader);
-    reader.reset();  // the file is not held while the entries are built
-    DecodeBlackList(bytes, list);
+    DecodeBlackList(*reader, list);
 }
 
 void SaveBlackList(const TBlackList& list) {
@@ -50,17 +66,17 @@ void SaveBlackList(const TBlackList& list) {
 
 void SaveBlackList(const TBlackList& list, IDataFiles& files, const std::string& path) {
     std::vector<uint8_t> bytes = EncodeBlackList(list);
-    std::unique_ptr<IDataWriter> writer = files.CreateTempFor(path);
-    if (!writer) throw std::runtime_error("Cannot create file " + path);
+    TempFile temp = CreateTempFile(files, path);
 
     // The old file stays untouched until the new content is complete and on the disk.
-    bool written = writer->Write(bytes.data(), bytes.size()) && writer->FlushToDisk();
-    written = writer->Close() && written;
-    writer.reset();
-    if (written && files.ReplaceWithTemp(path)) return;
+    bool written = temp.writer->Write(bytes.data(), bytes.size()) && temp.writer->FlushToDisk();
+    written = temp.writer->Close() && written;
+    temp.writer.reset();
+    const std::string& failed = !written ? temp.path : path;
+    if (written && files.MoveIntoPlace(temp.path, path)) return;
 
-    files.RemoveFile(TempPathFor(path));
-    throw std::runtime_error("Cannot write file " + path + "; the previous black list is kept");
+    files.RemoveFile(temp.path);
+    throw std::runtime_error("Cannot write file " + failed + "; the previous black list is kept");
 }
 
 void ClearBlackList(TBlackList& list) {

@@ -31,16 +31,17 @@ using TBlackList = std::vector<std::unique_ptr<TBlackListItem>>;
 // directory can't be found.
 std::string BlackListPath(IDataFiles& files);
 
-// Appends the entries of the file to `list`. A missing file leaves the list as it was; a file
-// that exists but can't be opened raises std::runtime_error "Cannot open file <path>".
-// Damaged records are dropped, the readable ones kept.
+// Appends the entries of the file to `list`. Nothing at the path leaves the list as it was;
+// anything there that can't be opened as a file (held by another program, a directory) raises
+// std::runtime_error "Cannot open file <path>". Damaged records are dropped, the readable ones
+// kept; the file is streamed, so memory follows the list, not the file's size.
 void LoadBlackList(TBlackList& list);
 void LoadBlackList(TBlackList& list, IDataFiles& files, const std::string& path);
 
-// Replaces the file with the entries of `list`. The old file is replaced only once the new
-// content is completely on the disk: on any failure it is left as it was and
-// std::runtime_error is raised ("Cannot create file <path>" when even the temporary file
-// can't be made).
+// Replaces the file with the entries of `list` through a temporary file beside it: the old file
+// is replaced only once the new content is completely on the disk. On any failure it is left as
+// it was and std::runtime_error names the file that failed: "Cannot create file <temp>" or
+// "Cannot write file <temp or path>; the previous black list is kept".
 void SaveBlackList(const TBlackList& list);
 void SaveBlackList(const TBlackList& list, IDataFiles& files, const std::string& path);
 

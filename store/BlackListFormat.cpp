@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/DataFile.h"
+
 namespace brisora {
 
 namespace {
@@ -14,67 +16,70 @@ void PutInt32(std::vector<uint8_t>& out, int32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
-// Reads forward through the file's bytes; a read past the end fails and leaves the position
-// at the end, as a short read of a file does.
-class ByteCursor {
+// Reads the file field by field. Once a read comes up short the file is used up: every
+// further field fails at once, so a huge count in a short file costs nothing.
+class FieldReader {
 public:
-    explicit ByteCursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit FieldReader(IDataReader& reader) : reader_(reader) {}
 
-    bool AtEnd() const { return position_ == bytes_.size(); }
-    size_t Remaining() const { return bytes_.size() - position_; }
+    bool Ended() const { return ended_; }
 
-    bool Take(size_t count, std::span<const uint8_t>& taken) {
-        if (count > Remaining()) {
-            position_ = bytes_.size();
-            return false;
-        }
-        taken = bytes_.subspan(position_, count);
-        position_ += count;
-        return true;
+    bool TakeBytes(void* buffer, size_t count) {
+        if (ended_) return false;
+        if (reader_.Read(buffer, count) == count) return true;
+        ended_ = true;
+        return false;
     }
 
     bool TakeInt32(int32_t& value) {
-        std::span<const uint8_t> raw;
-        if (!Take(4, raw)) return false;
+        uint8_t raw[4];
+        if (!TakeBytes(raw, sizeof raw)) return false;
         uint32_t bits = raw[0] | raw[1] << 8 | raw[2] << 16 | static_cast<uint32_t>(raw[3]) << 24;
         value = static_cast<int32_t>(bits);
         return true;
     }
 
-    bool TakeByte(uint8_t& value) {
-        std::span<const uint8_t> raw;
-        if (!Take(1, raw)) return false;
-        value = raw[0];
+    bool TakeByte(uint8_t& value) { return TakeBytes(&value, 1); }
+
+    // `length` bytes of text, kept up to the first zero byte. The text grows only by what was
+    // really read, chunk by chunk: a length beyond the file's end allocates nothing.
+    bool TakeText(size_t length, std::string& text) {
+        char chunk[512];  // small enough that inputs of a few KiB cross chunks when fuzzed
+        bool zeroSeen = false;
+        while (length > 0) {
+            size_t want = std::min(length, sizeof chunk);
+            if (!TakeBytes(chunk, want)) return false;
+            length -= want;
+            if (zeroSeen) continue;
+            const char* end = std::find(chunk, chunk + want, '\0');
+            zeroSeen = end != chunk + want;
+            text.append(static_cast<const char*>(chunk), end);
+        }
         return true;
     }
 
 private:
-    std::span<const uint8_t> bytes_;
-    size_t position_ = 0;
+    IDataReader& reader_;
+    bool ended_ = false;
 };
 
 // One record, or null when it is damaged or cut short.
-std::unique_ptr<TBlackListItem> DecodeRecord(ByteCursor& cursor) {
+std::unique_ptr<TBlackListItem> DecodeRecord(FieldReader& in) {
     int32_t length = 0;
-    if (!cursor.TakeInt32(length) || length < 0) return nullptr;
-    // A length beyond the file's end is never allocated: the read fails first.
-    std::span<const uint8_t> text;
-    if (!cursor.Take(static_cast<size_t>(length), text)) return nullptr;
+    if (!in.TakeInt32(length) || length < 0) return nullptr;
 
     auto item = std::make_unique<TBlackListItem>();
-    item->Site.assign(text.begin(), text.end());
-    item->Site.resize(std::min(item->Site.size(), item->Site.find('\0')));  // up to the first zero byte
+    if (!in.TakeText(static_cast<size_t>(length), item->Site)) return nullptr;
 
     uint8_t switches[5] = {};
-    for (uint8_t& value : switches)
-        if (!cursor.TakeByte(value)) return nullptr;
+    if (!in.TakeBytes(switches, sizeof switches)) return nullptr;
     item->WebPages = switches[0] != 0;
     item->WebImages = switches[1] != 0;
     item->WebOther = switches[2] != 0;
     item->Cookies = switches[3] != 0;
     item->History = switches[4] != 0;
-    if (!cursor.TakeByte(item->Reserved1) || !cursor.TakeByte(item->Reserved2)) return nullptr;
-    if (!cursor.TakeInt32(item->SecLevel)) return nullptr;
+    if (!in.TakeByte(item->Reserved1) || !in.TakeByte(item->Reserved2)) return nullptr;
+    if (!in.TakeInt32(item->SecLevel)) return nullptr;
     return item;
 }
 
@@ -99,13 +104,13 @@ std::vector<uint8_t> EncodeBlackList(const TBlackList& list) {
     return out;
 }
 
-void DecodeBlackList(std::span<const uint8_t> bytes, TBlackList& list) {
-    ByteCursor cursor(bytes);
+void DecodeBlackList(IDataReader& reader, TBlackList& list) {
+    FieldReader in(reader);
     int32_t count = 0;
-    if (!cursor.TakeInt32(count)) return;
-    // Once the bytes are used up every further record fails: a huge count costs nothing.
-    for (int32_t index = 0; index < count && !cursor.AtEnd(); ++index) {
-        if (auto item = DecodeRecord(cursor)) list.push_back(std::move(item));
+    if (!in.TakeInt32(count)) return;
+    // The count says when to stop: whatever follows its records is never read.
+    for (int32_t index = 0; index < count && !in.Ended(); ++index) {
+        if (auto item = DecodeRecord(in)) list.push_back(std::move(item));
     }
 }
 

@@ -2,16 +2,18 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "store/BlackList.h"
 
 namespace brisora {
 
+class IDataReader;
+
 std::vector<uint8_t> EncodeBlackList(const TBlackList& list);
 
-// Appends the records that can be read; never allocates more than `bytes` holds.
-void DecodeBlackList(std::span<const uint8_t> bytes, TBlackList& list);
+// Appends the records that can be read, pulling from `reader` only the bytes that the count and
+// those records take. Memory follows what the file really holds, never its counts and lengths.
+void DecodeBlackList(IDataReader& reader, TBlackList& list);
 
 }  // namespace brisora

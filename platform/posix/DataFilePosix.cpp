@@ -86,32 +86,39 @@ private:
 
 class DataFilesPosix final : public IDataFiles {
 public:
-    bool FileExists(const std::string& path) override {
+    bool PathExists(const std::string& path) override {
         struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        // Only "nothing there" means missing; a path that can't be examined is an error to report.
+        return ::lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
     }
 
     std::unique_ptr<IDataReader> OpenExclusiveRead(const std::string& path) override {
-        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+        // Non-blocking, so that a named pipe at the path can't make the open wait for a writer.
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+        int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return nullptr;
         return std::make_unique<DataReaderPosix>(fd.release());
     }
 
-    std::unique_ptr<IDataWriter> CreateTempFor(const std::string& path) override {
-        int fd = ::open(TempPathFor(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::unique_ptr<IDataWriter> CreateNewFile(const std::string& path) override {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) return nullptr;
         return std::make_unique<DataWriterPosix>(fd);
     }
 
-    bool ReplaceWithTemp(const std::string& path) override {
-        if (::rename(TempPathFor(path).c_str(), path.c_str()) != 0) return false;
+    bool MoveIntoPlace(const std::string& source, const std::string& target) override {
+        if (::rename(source.c_str(), target.c_str()) != 0) return false;
         // The rename lives in the directory: flush that too, so it survives a power loss. The new
         // file is in place by now whatever this flush says, so its outcome can't undo the replace.
-        FileDescriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (directory) ::fsync(directory.get());
         return true;
     }
 
+    // unlink ignores the file's own permissions; it never removes a directory.
     bool RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
 
     std::string ExecutableDirectory() override {

@@ -1,5 +1,7 @@
-// Data files through the ANSI file API: sharing mode 0 for exclusive reads, MoveFileEx to replace.
+// Data files through the ANSI file API: sharing mode 0 for exclusive reads, MoveFileEx to replace,
+// the program's folder read wide and spelled so that the ANSI calls reach it.
 #include "platform/DataFile.h"
+#include "platform/win32/ProgramFolder.h"
 
 #include <windows.h>
 
@@ -72,43 +74,46 @@ private:
 
 class DataFilesWin32 final : public IDataFiles {
 public:
-    bool FileExists(const std::string& path) override {
-        DWORD attributes = GetFileAttributesA(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    bool PathExists(const std::string& path) override {
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        // Only "nothing there" means missing; a path that can't be examined is an error to report.
+        DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
     }
 
     std::unique_ptr<IDataReader> OpenExclusiveRead(const std::string& path) override {
         UniqueHandle file = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
-        if (!file) return nullptr;
+        // Without FILE_FLAG_BACKUP_SEMANTICS a directory doesn't open; devices (CON, NUL) do.
+        if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
         return std::make_unique<DataReaderWin32>(std::move(file));
     }
 
-    std::unique_ptr<IDataWriter> CreateTempFor(const std::string& path) override {
-        UniqueHandle file = OpenHandle(TempPathFor(path), GENERIC_WRITE, CREATE_ALWAYS);
+    std::unique_ptr<IDataWriter> CreateNewFile(const std::string& path) override {
+        UniqueHandle file = OpenHandle(path, GENERIC_WRITE, CREATE_NEW);
         if (!file) return nullptr;
         return std::make_unique<DataWriterWin32>(std::move(file));
     }
 
-    bool ReplaceWithTemp(const std::string& path) override {
+    bool MoveIntoPlace(const std::string& source, const std::string& target) override {
         // Write-through: the call returns only once the rename itself is on the disk.
-        return MoveFileExA(TempPathFor(path).c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     }
 
-    bool RemoveFile(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
+    bool RemoveFile(const std::string& path) override {
+        if (DeleteFileA(path.c_str())) return true;
+        // DeleteFile refuses a read-only file: clear the attributes of a file (never a directory).
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            !(attributes & FILE_ATTRIBUTE_READONLY))
+            return false;
+        return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileA(path.c_str());
+    }
 
     std::string ExecutableDirectory() override {
-        std::string path(MAX_PATH, '\0');
-        for (;;) {
-            DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (length == 0) return {};
-            if (length < path.size()) {
-                path.resize(length);
-                break;
-            }
-            path.resize(path.size() * 2);  // truncated: try again with more room
-        }
-        return path.substr(0, path.find_last_of("\\/") + 1);
+        // Read wide: the ANSI call answers '?' for whatever the code page lacks, a path to nowhere.
+        std::wstring directory = ExecutableDirectoryWide();
+        if (directory.empty()) return {};
+        return AnsiProgramFolder(directory, ShortFormOf);
     }
 };
 

@@ -11,21 +11,27 @@
 
 namespace brisora {
 
+// CreateTemp counts every CreateNewFile, Replace every MoveIntoPlace.
 enum class DataFileOp { CreateTemp, Write, FlushToDisk, Close, Replace, Remove };
 
 class FakeDataFiles final : public IDataFiles {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
-    std::set<std::string> held;  // open elsewhere without sharing: exclusive opens fail
+    std::set<std::string> held;  // open elsewhere without sharing: opens and removals fail
+    std::set<std::string> readOnly;     // read-only or hidden: can't be overwritten, only removed
+    std::set<std::string> directories;  // a directory stands at these paths
+    // A file continues with zero bytes up to this size; it is generated as it is read, never held.
+    std::map<std::string, uint64_t> zeroPaddedSizes;
+    uint64_t bytesRead = 0;  // by every reader
     std::string executableDirectory = "C:\\Program Files\\Brisora\\";
 
     void FailOn(DataFileOp op) { failures_.insert(op); }
     int Calls(DataFileOp op) const;
 
-    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    bool PathExists(const std::string& path) override;
     std::unique_ptr<IDataReader> OpenExclusiveRead(const std::string& path) override;
-    std::unique_ptr<IDataWriter> CreateTempFor(const std::string& path) override;
-    bool ReplaceWithTemp(const std::string& path) override;
+    std::unique_ptr<IDataWriter> CreateNewFile(const std::string& path) override;
+    bool MoveIntoPlace(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
     std::string ExecutableDirectory() override { return executableDirectory; }
 

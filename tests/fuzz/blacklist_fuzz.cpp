@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as "blist.dat". The loader must stay within the file, keep no more
-// entries than the file can hold, and what it loads must save and load back unchanged.
+// entries than the file can hold, and what it loads must save and load back unchanged. Its
+// allocations are bounded by the run's -malloc_limit_mb (scripts/fuzz-blacklist).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     brisora::TBlackList loaded;
     brisora::LoadBlackList(loaded, files, Path);
-    if (loaded.size() * SmallestRecord > size) __builtin_trap();
+    if (loaded.size() * SmallestRecord > size || files.bytesRead > size) __builtin_trap();
 
     brisora::SaveBlackList(loaded, files, Path);
     brisora::TBlackList again;

@@ -1,6 +1,7 @@
 // The black-list file byte for byte, damaged files, and saves that fail on the way.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,16 @@ const std::vector<FileCase> FileCases = {
      false},
 };
 
+// A site text read in several pieces: the zero byte that ends it lies beyond the first 512 bytes.
+TEST(BlackListFile, ALongSiteEndsAtItsFirstZeroByteWhereverItLies) {
+    Bytes file = {0x01, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00};  // one record, a 1,000-byte site
+    file.insert(file.end(), 700, 'a');
+    file.push_back(0x00);
+    file.insert(file.end(), 299, 'b');
+    file.insert(file.end(), {0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00});
+    EXPECT_EQ(Values(LoadFrom(file)), std::vector{Item(std::string(700, 'a'), {1, 0, 0, 0, 1}, 3)});
+}
+
 TEST(BlackListFile, LoadsAndSavesTheDocumentedBytes) {
     for (const FileCase& c : FileCases) {
         SCOPED_TRACE(c.name);
@@ -179,10 +190,10 @@ TEST(BlackListFile, AFailedSaveKeepsTheOldFile) {
         DataFileOp failing;
         std::string error;
     } cases[] = {
-        {DataFileOp::CreateTemp, "Cannot create file " + Path},
-        {DataFileOp::Write, "Cannot write file " + Path + "; the previous black list is kept"},
-        {DataFileOp::FlushToDisk, "Cannot write file " + Path + "; the previous black list is kept"},
-        {DataFileOp::Close, "Cannot write file " + Path + "; the previous black list is kept"},
+        {DataFileOp::CreateTemp, "Cannot create file " + tempPath},
+        {DataFileOp::Write, "Cannot write file " + tempPath + "; the previous black list is kept"},
+        {DataFileOp::FlushToDisk, "Cannot write file " + tempPath + "; the previous black list is kept"},
+        {DataFileOp::Close, "Cannot write file " + tempPath + "; the previous black list is kept"},
         {DataFileOp::Replace, "Cannot write file " + Path + "; the previous black list is kept"},
     };
     for (const auto& c : cases) {
@@ -197,7 +208,60 @@ TEST(BlackListFile, AFailedSaveKeepsTheOldFile) {
             EXPECT_EQ(std::string(error.what()), c.error);
         }
         EXPECT_EQ(files.files[Path], old);
-        EXPECT_EQ(files.files.count(tempPath), 0u);
+        EXPECT_EQ(files.files.size(), 1u) << "a temporary file was left";
+    }
+}
+
+TEST(BlackListFile, ADirectoryNamedLikeTheFileIsAnErrorNotAMissingList) {
+    FakeDataFiles files;
+    files.directories.insert(Path);
+    TBlackList list;
+    try {
+        LoadBlackList(list, files, Path);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot open file " + Path);
+    }
+}
+
+// An interrupted save leaves its temporary file behind, and it may since have become read-only,
+// hidden, a directory or held open by another program: the next save still goes through.
+TEST(BlackListFile, AStaleTemporaryFileNeverBlocksASave) {
+    const std::string tempPath = Path + ".tmp";
+    const TBlackList replacement = ListOf(FileCases[3].entries);
+    const struct {
+        const char* name;
+        void (*leave)(FakeDataFiles&, const std::string&);
+        bool staleRemains;
+    } cases[] = {
+        {"read-only or hidden file",
+         [](FakeDataFiles& files, const std::string& temp) {
+             files.files[temp] = {0x01};
+             files.readOnly.insert(temp);
+         },
+         false},
+        {"directory", [](FakeDataFiles& files, const std::string& temp) { files.directories.insert(temp); }, true},
+        {"file held by another program",
+         [](FakeDataFiles& files, const std::string& temp) {
+             files.files[temp] = {0x01};
+             files.held.insert(temp);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDataFiles files;
+        files.files[Path] = FileCases[1].file;
+        c.leave(files, tempPath);
+        ASSERT_NO_THROW(SaveBlackList(replacement, files, Path));
+        EXPECT_EQ(files.files[Path], FileCases[3].file);
+
+        std::set<std::string> left;
+        for (const auto& [path, bytes] : files.files) left.insert(path);
+        left.insert(files.directories.begin(), files.directories.end());
+        std::set<std::string> expected = {Path};
+        if (c.staleRemains) expected.insert(tempPath);
+        EXPECT_EQ(left, expected);
     }
 }
 

@@ -1,6 +1,7 @@
-// The black-list file on the real file system: bytes on disk, a file held by another program,
-// and saves that fail before and after the temporary file was written.
+// The black-list file on the real file system: bytes on disk, a file held by another program or
+// no file at all, leftovers of interrupted saves, a huge file, and saves cut off on the way.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,13 @@ TBlackList OneEntry(const std::string& site, int32_t level) {
 // content is completely on the disk.
 class ReplaceFails final : public IDataFiles {
 public:
-    bool FileExists(const std::string& path) override { return real.FileExists(path); }
+    bool PathExists(const std::string& path) override { return real.PathExists(path); }
     std::unique_ptr<IDataReader> OpenExclusiveRead(const std::string& path) override {
         return real.OpenExclusiveRead(path);
     }
-    std::unique_ptr<IDataWriter> CreateTempFor(const std::string& path) override { return real.CreateTempFor(path); }
-    bool ReplaceWithTemp(const std::string& path) override {
-        tempBytes = ReadFileBytes(TempPathFor(path));
+    std::unique_ptr<IDataWriter> CreateNewFile(const std::string& path) override { return real.CreateNewFile(path); }
+    bool MoveIntoPlace(const std::string& source, const std::string&) override {
+        tempBytes = ReadFileBytes(source);
         return false;
     }
     bool RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
@@ -80,11 +81,40 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr));
         path_ = dir_ + "\\blist.dat";
     }
-    void TearDown() override {
-        SetFileAttributesA(dir_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path_.c_str());
-        DeleteFileA(TempPathFor(path_).c_str());
-        RemoveDirectoryA(dir_.c_str());
+    void TearDown() override { RemoveTree(dir_); }
+
+    // Everything below and the directory itself, whatever attributes were set on the way.
+    static void RemoveTree(const std::string& dir) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..") continue;
+                const std::string path = dir + "\\" + name;
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(path);
+                else
+                    DeleteFileA(path.c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        SetFileAttributesA(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryA(dir.c_str());
+    }
+
+    size_t EntriesInDir() const {
+        size_t entries = 0;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((dir_ + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return 0;
+        do {
+            const std::string name = found.cFileName;
+            if (name != "." && name != "..") ++entries;
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return entries;
     }
 
     std::string dir_;
@@ -123,21 +153,80 @@ TEST_F(BlackListOnDisk, AFileHeldWithoutSharingCannotBeOpened) {
     EXPECT_TRUE(list.empty());
 }
 
-TEST_F(BlackListOnDisk, NoTemporaryFileMeansNoChange) {
-    WriteFileBytes(path_, AbcFile);
-    // Another program holds the temporary file's name without sharing: it can't be created. (A
-    // read-only directory can't stand in here: Windows ignores that attribute on directories,
-    // and Wine running as root ignores the Unix permissions.)
-    WriteFileBytes(TempPathFor(path_), {});
-    Handle held{CreateFileA(TempPathFor(path_).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
-    ASSERT_NE(held.h, INVALID_HANDLE_VALUE);
+TEST_F(BlackListOnDisk, ADirectoryNamedLikeTheFileCannotBeOpened) {
+    ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
+    TBlackList list;
     try {
-        SaveBlackList(OneEntry("other", 4), SystemDataFiles(), path_);
+        LoadBlackList(list, SystemDataFiles(), path_);
         ADD_FAILURE() << "no error raised";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(error.what(), "Cannot create file " + path_);
+        EXPECT_EQ(error.what(), "Cannot open file " + path_);
     }
-    EXPECT_EQ(ReadFileBytes(path_), AbcFile);
+}
+
+// A temporary file left by an interrupted save, whatever it has become since, never blocks the
+// next save. (A read-only directory can't make the creation itself fail here: Windows ignores that
+// attribute on directories, and Wine running as root ignores the Unix permissions.)
+TEST_F(BlackListOnDisk, AStaleTemporaryFileNeverBlocksASave) {
+    const std::string temp = TempPathFor(path_);
+    const struct {
+        const char* name;
+        DWORD attributes;  // of a leftover file; 0 for a directory
+        bool heldWithoutSharing;
+    } cases[] = {
+        {"read-only file", FILE_ATTRIBUTE_READONLY, false},
+        {"hidden file", FILE_ATTRIBUTE_HIDDEN, false},
+        {"read-only hidden system file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+        {"directory", 0, false},
+        {"file held by another program", FILE_ATTRIBUTE_NORMAL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path_, AbcFile);
+        if (c.attributes == 0) {
+            ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
+            WriteFileBytes(temp + "\\inside", {0x01});
+        } else {
+            WriteFileBytes(temp, {0x01});
+            ASSERT_TRUE(SetFileAttributesA(temp.c_str(), c.attributes));
+        }
+        {
+            Handle held{c.heldWithoutSharing ? CreateFileA(temp.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                             : INVALID_HANDLE_VALUE};
+            ASSERT_NO_THROW(SaveBlackList(OneEntry("xyz", 1), SystemDataFiles(), path_));
+        }
+        TBlackList loaded;
+        LoadBlackList(loaded, SystemDataFiles(), path_);
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]->Site, "xyz");
+        // A leftover file is cleared; what can't be (a directory, a held file) stays, alone.
+        const bool clearable = c.attributes != 0 && !c.heldWithoutSharing;
+        EXPECT_EQ(EntriesInDir(), clearable ? 1u : 2u) << "a temporary file was left";
+        RemoveTree(temp);
+        SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(temp.c_str());
+    }
+}
+
+// The real reader stops where the count says: a 3 GiB file (sparse, so cheap to make) that holds
+// an empty list loads at once, without taking memory.
+TEST_F(BlackListOnDisk, AHugeFileWithAnEmptyListTakesNoMemory) {
+    {
+        Handle file{CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)};
+        ASSERT_NE(file.h, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 3ll << 30;
+        ASSERT_TRUE(SetFilePointerEx(file.h, size, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(file.h));
+    }
+    PROCESS_MEMORY_COUNTERS before{}, after{};
+    ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+    TBlackList list;
+    LoadBlackList(list, SystemDataFiles(), path_);
+    ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+    EXPECT_TRUE(list.empty());
+    EXPECT_LT(after.PeakPagefileUsage - before.PeakPagefileUsage, 16u << 20);
+    EXPECT_LT(after.PeakWorkingSetSize - before.PeakWorkingSetSize, 16u << 20);
 }
 
 TEST_F(BlackListOnDisk, ASaveCutOffBeforeTheReplaceKeepsTheOldList) {
