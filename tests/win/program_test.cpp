@@ -105,6 +105,7 @@ TEST_F(ProgramTest, ACleanRequestFromAnotherProcessCleans) {
 }
 
 TEST_F(ProgramTest, CloseRequestsOnlyHideAndExitEndsAndSavesTheSettings) {
+    SetSetting("ShowConfirms", 1);
     TProgram program;
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
@@ -130,7 +131,7 @@ TEST_F(ProgramTest, CloseRequestsOnlyHideAndExitEndsAndSavesTheSettings) {
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
     SendMessageA(GetDlgItem(main, kIdSilentMode), BM_CLICK, 0, 0);  // "Don't show dialogs..."
     EXPECT_EQ(SendMessageA(GetDlgItem(main, kIdSilentMode), BM_GETCHECK, 0, 0), BST_CHECKED);
-    SetSetting("ShowConfirms", 1);  // the program keeps its own copy; Exit writes it back
+    EXPECT_EQ(GetSetting("ShowConfirms"), 1u) << "a toggle reached the registry before Exit";
     SendMessageA(GetDlgItem(main, kIdExit), BM_CLICK, 0, 0);
     EXPECT_EQ(program.WaitForExit(10000), 0);
     EXPECT_EQ(GetSetting("ShowConfirms"), 0u);
