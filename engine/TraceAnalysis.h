@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/MyIECacheList.h"
-#include "engine/SecLevel.h"
+#include "base/SecLevel.h"
 #include "platform/FileSystem.h"
 #include "store/BlackList.h"
 

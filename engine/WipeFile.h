@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/CacheBoundary.h"
-#include "engine/SecLevel.h"
+#include "base/SecLevel.h"
 #include "platform/FileSystem.h"
 #include "platform/Progress.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/SecLevel.h"
+#include "base/SecLevel.h"
 
 namespace brisora {
 
