@@ -137,6 +137,25 @@ TEST_F(ProgramTest, CloseRequestsOnlyHideAndExitEndsAndSavesTheSettings) {
     EXPECT_EQ(GetSetting("ShowConfirms"), 0u);
 }
 
+// Log-off: the program agrees, keeps its settings when the session ends (the process may be
+// ended right after), and the next close request ends it.
+TEST_F(ProgramTest, ALogOffIsAgreedToAndTheSettingsAreKeptWhenTheSessionEnds) {
+    SetSetting("ShowConfirms", 1);
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+    SendMessageA(GetDlgItem(main, kIdSilentMode), BM_CLICK, 0, 0);
+
+    EXPECT_EQ(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageA(main, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(GetSetting("ShowConfirms"), 0u) << "the settings were not saved at the session's end";
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(10000), 0) << "a close request after the log-off query only hid the window";
+}
+
 // During a clean, further requests (the message, the button, its shortcut) are dropped.
 TEST_F(ProgramTest, CleanRequestsDuringACleanChangeNothing) {
     SetSetting("ShowConfirms", 1);

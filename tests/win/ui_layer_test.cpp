@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/Action.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/MessageLoop.h"
@@ -192,6 +193,51 @@ TEST(DialogHooks, PagesAndModelessWindowsGetTheKeyboardInterfaceFromThePumps) {
     while (HandleOnePendingMessage()) {
     }
     EXPECT_EQ(form.OkCommands, 1);
+}
+
+// Bound controls follow the action; menus and shortcuts are built from it.
+TEST(Actions, ControlsMenusAndShortcutsFollowTheAction) {
+    TTestForm form;
+    ASSERT_TRUE(form.Create());
+    TAction clean(301, "Remove traces now!", "Wipe selected IE files", {FSHIFT, VK_DELETE, "Shift+Del"});
+    TAction silent(302, "Don't show dialogs and confirmations");
+    int runs = 0;
+    clean.OnExecute = [&] { ++runs; };
+    clean.Bind(form.Item(kThrow));
+    silent.Bind(form.Item(kCheck));
+
+    EXPECT_EQ(test::WindowText(form.Item(kThrow)), "Remove traces now!");
+    silent.SetChecked(true);
+    EXPECT_TRUE(IsChecked(form.Handle(), kCheck));
+    EXPECT_EQ(form.Clicks, 0) << "a check mark set by the action ran the click handler";
+    clean.SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(form.Item(kThrow)));
+    EXPECT_FALSE(clean.Execute());
+    EXPECT_EQ(runs, 0);
+    clean.SetEnabled(true);
+    EXPECT_TRUE(clean.Execute());
+    EXPECT_EQ(runs, 1);
+
+    HMENU menu = CreatePopupMenu();
+    clean.SetEnabled(false);
+    clean.AppendTo(menu);
+    silent.AppendTo(menu);
+    char text[64] = {};
+    GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "Remove traces now!\tShift+Del");
+    EXPECT_NE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_NE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuItemID(menu, 1), 302u);
+    DestroyMenu(menu);
+
+    HACCEL table = CreateActionAccelerators({&clean, &silent});
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[4] = {};
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 4), 1);
+    EXPECT_EQ(entries[0].fVirt, FVIRTKEY | FSHIFT);
+    EXPECT_EQ(entries[0].key, VK_DELETE);
+    EXPECT_EQ(entries[0].cmd, 301);
+    DestroyAcceleratorTable(table);
 }
 
 }  // namespace
