@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 #include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "dialogs/About.h"
+#include "dialogs/WizardDlg.h"
+#include "dialogs/restorefrm.h"
 #include "platform/CrashFilter.h"
 #include "platform/ProcessList.h"
 #include "store/Options.h"
@@ -37,7 +41,8 @@ int RunProgram() {
     if (!application.Handle()) return 1;
     int exitCode = 1;
     {
-        TfrmMain main(application, SystemProcessList(), TMainWindowDialogs{});
+        TfrmMain main(application, SystemProcessList(),
+                      TMainWindowDialogs{ShowBlackListEditor, ShowPreferences, ShowSetupWizard, ShowAboutBox});
         if (!main.Create(StartRequestOf(__argc, __argv))) return 1;
         // Starts minimized: only the tray icon shows.
         application.Minimize();

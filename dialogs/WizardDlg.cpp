@@ -1,0 +1,8 @@
+// The setup wizard, shown modally over `owner`: not built yet, the command does nothing.
+#include "dialogs/WizardDlg.h"
+
+namespace brisora {
+
+void ShowSetupWizard(HWND /*owner*/) {}
+
+}  // namespace brisora
