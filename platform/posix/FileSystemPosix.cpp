@@ -1,6 +1,7 @@
 // The file operations of wiping on POSIX files: a read-only file is one without the owner's
 // write permission, and a symbolic link stands for a reparse point.
 #include "platform/FileSystem.h"
+#include "platform/PathNames.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -8,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <vector>
 
 namespace brisora {
 namespace {
@@ -120,21 +119,7 @@ std::string FileSystemPosix::FullPath(const std::string& path) {
         absolute = std::string(cwd) + "/" + path;
     }
     // "." and ".." by name, as Windows resolves them; no link is followed.
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= absolute.size()) {
-        const std::size_t end = std::min(absolute.find('/', start), absolute.size());
-        const std::string part = absolute.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string full;
-    for (const std::string& part : parts) full += "/" + part;
-    return full.empty() ? "/" : full;
+    return JoinResolvingDots("", absolute, '/');
 }
 
 std::string FileSystemPosix::ResolvedFolderPath(const std::string& folder) {

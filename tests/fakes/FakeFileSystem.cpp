@@ -1,6 +1,8 @@
 // In-memory file system for native tests.
 #include "fakes/FakeFileSystem.h"
 
+#include "platform/PathNames.h"
+
 #include <algorithm>
 
 namespace brisora {
@@ -144,21 +146,7 @@ std::string FakeFileSystem::FullPath(const std::string& path) {
     std::string absolute = path;
     std::replace(absolute.begin(), absolute.end(), '/', '\\');
     if (absolute.size() < 3 || absolute[1] != ':' || absolute[2] != '\\') absolute = "C:\\work\\" + absolute;
-    std::vector<std::string> parts;
-    std::size_t start = 3;
-    while (start <= absolute.size()) {
-        const std::size_t end = std::min(absolute.find('\\', start), absolute.size());
-        const std::string part = absolute.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string full = absolute.substr(0, 2);
-    for (const std::string& part : parts) full += "\\" + part;
-    return parts.empty() ? full + "\\" : full;
+    return JoinResolvingDots(absolute.substr(0, 2), std::string_view(absolute).substr(3), '\\');
 }
 
 std::string FakeFileSystem::ResolvedFolderPath(const std::string& folder) {
