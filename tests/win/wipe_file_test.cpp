@@ -11,9 +11,13 @@
 #include "engine/RandomFill.h"
 #include "engine/WipeFile.h"
 #include "platform/FileSystem.h"
+#include "win/file_support.h"
 
 namespace brisora {
 namespace {
+
+using wintest::ReadWholeFile;
+using wintest::WriteWholeFile;
 
 std::string TempDirectory() {
     char buffer[MAX_PATH] = {};
@@ -23,26 +27,6 @@ std::string TempDirectory() {
     return dir + "\\";
 }
 
-void WriteWholeFile(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-// Reads through a handle of its own that shares everything, as another program would.
-std::string ReadWholeFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
-    std::string content(GetFileSize(file, nullptr), '\0');
-    DWORD got = 0;
-    if (!content.empty()) ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr);
-    CloseHandle(file);
-    content.resize(got);
-    return content;
-}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
