@@ -3,6 +3,7 @@
 
 # xwd grabs the screen, ImageMagick crops and converts it (by full path: a "convert" earlier in
 # PATH may be something else).
+# shellcheck disable=SC2034  # used by the scripts that source this file
 BRISORA_SCREEN_PACKAGES=("x11-apps:/usr/bin/xwd" "imagemagick:/usr/bin/convert-im6.q16")
 
 # brisora_grab RECTFILE PNG: grabs the screen and crops the window whose "x y width height"
