@@ -54,6 +54,10 @@ brisora_make_prefix() {
   WINEPREFIX=$dir wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 </dev/null
   WINEPREFIX=$dir wineserver -w
   [ -f "$dir/system.reg" ] || { brisora_log "could not create Wine prefix $dir (see $log)"; return 1; }
+  # Debian's Wine does not look in its own font folder: without Marlett the title bars' buttons
+  # show letters instead of their symbols.
+  [ -f /usr/share/wine/fonts/marlett.ttf ] && cp /usr/share/wine/fonts/marlett.ttf "$dir/drive_c/windows/Fonts/"
+  return 0
 }
 
 # brisora_ensure_template BUILD: the build tree's template prefix, created once.
