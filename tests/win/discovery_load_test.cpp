@@ -1,5 +1,6 @@
-// Discovery at load under Wine: 2,000 seeded entries over 50 hosts, a black list of ten sites;
-// `sites`, `preview` and `clean` checked against lists this test computes from its own fixture.
+// Discovery at load under Wine: 2,000 seeded entries over 50 hosts (some spelt with accents), a
+// black list of ten sites; `sites`, `preview` and `clean` checked against lists this test
+// computes from its own fixture.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,26 +25,35 @@ constexpr int kHosts = 50;
 constexpr int kFilesPerHost = 35;
 const char* const kExtensions[] = {"htm", "gif", "css", "jpg", "js", "png", "txt"};
 
-// Host n and the site name the cache browser derives from it (lower case, no "www.").
+// Host n and the site name the cache browser derives from it (locale lower case, no "www.").
+// Two kinds carry a code page 1252 accent: a lower-case one, which the site match (ASCII lower
+// case) reaches, and an upper-case one, which it never reaches, so a clean must leave it alone.
+// One accented byte per host: Wine's WinINet hashes URLs with two or more of them so poorly that
+// it confuses many (tools/cacheseed/README.md); cacheseed fails rather than lose one.
+constexpr int kHostKinds = 7;
 std::string Host(int n) {
     char text[64];
-    switch (n % 5) {
+    switch (n % kHostKinds) {
         case 0: std::snprintf(text, sizeof text, "www.a-%02d.test", n); break;
         case 1: std::snprintf(text, sizeof text, "A%02d.test", n); break;
         case 2: std::snprintf(text, sizeof text, "%02d-b.test", n); break;
         case 3: std::snprintf(text, sizeof text, "WWW.Mixed%02d.Test", n); break;
-        default: std::snprintf(text, sizeof text, "co-op%02d.test", n); break;
+        case 4: std::snprintf(text, sizeof text, "co-op%02d.test", n); break;
+        case 5: std::snprintf(text, sizeof text, "WWW.Caf\xE9%02d.Test", n); break;
+        default: std::snprintf(text, sizeof text, "\xC9""cole%02d.test", n); break;
     }
     return text;
 }
 std::string Site(int n) {
     char text[64];
-    switch (n % 5) {
+    switch (n % kHostKinds) {
         case 0: std::snprintf(text, sizeof text, "a-%02d.test", n); break;
         case 1: std::snprintf(text, sizeof text, "a%02d.test", n); break;
         case 2: std::snprintf(text, sizeof text, "%02d-b.test", n); break;
         case 3: std::snprintf(text, sizeof text, "mixed%02d.test", n); break;
-        default: std::snprintf(text, sizeof text, "co-op%02d.test", n); break;
+        case 4: std::snprintf(text, sizeof text, "co-op%02d.test", n); break;
+        case 5: std::snprintf(text, sizeof text, "caf\xE9%02d.test", n); break;
+        default: std::snprintf(text, sizeof text, "\xE9""cole%02d.test", n); break;
     }
     return text;
 }
@@ -65,7 +75,8 @@ struct BlackListed {
     bool pages, images, other, cookies, history;
     int32_t level;
 };
-// Ten sites of every kind mix, one the cache does not hold.
+// Ten sites of every kind mix, one the cache does not hold. Hosts 5 and 6 carry the two accents:
+// host 5 loses all its traces but its cookie (Wine keeps cookie hosts in UTF-8), host 6 none.
 const BlackListed kBlackList[] = {
     {0, true, true, true, true, true, 0},     {1, true, false, false, false, false, 1},
     {2, false, true, false, false, false, 0}, {3, false, false, true, false, false, 2},
@@ -170,6 +181,17 @@ protected:
 };
 std::map<std::string, std::string>* DiscoveryLoadTest::seeded = nullptr;
 
+// The fault this guards: hosts with accents that Wine's cache confused lost files while seeding,
+// which the clean checks below would then blame on the clean.
+TEST_F(DiscoveryLoadTest, SeedingKeptEveryFileOfEveryHost) {
+    for (int n = 0; n < kHosts; ++n) {
+        const std::string prefix = "http://" + Host(n) + "/";
+        int files = 0;
+        for (const auto& [url, path] : *seeded) files += url.rfind(prefix, 0) == 0 && FileExists(path) && InCache(url);
+        EXPECT_EQ(files, kFilesPerHost) << Host(n);
+    }
+}
+
 TEST_F(DiscoveryLoadTest, SitesListsEveryHostWithItsCountsInTheLocaleOrder) {
     std::vector<std::string> expected;
     for (int n = 0; n < kHosts; ++n) {
@@ -181,7 +203,8 @@ TEST_F(DiscoveryLoadTest, SitesListsEveryHostWithItsCountsInTheLocaleOrder) {
             else if (url.rfind("Cookie:", 0) == 0) cookies += !path.empty();
             else files += !path.empty();
         }
-        EXPECT_EQ(files, kFilesPerHost) << site;
+        // An upper-case accent stays in the URL's ASCII lower case, so its own site never reaches it.
+        EXPECT_EQ(files, Matches("http://" + Host(n) + "/", site) ? kFilesPerHost : 0) << site;
         expected.push_back(site + "\t" + std::to_string(files) + "\t" + std::to_string(cookies) + "\t" +
                            std::to_string(visits));
     }
@@ -199,6 +222,11 @@ TEST_F(DiscoveryLoadTest, PreviewListsExactlyWhatTheBlackListSelectsShortestPath
     std::multiset<std::string> files, history;
     Expected(files, history);
     ASSERT_GT(files.size(), 100u);
+    // The accented host black-listed with every kind has all its files selected.
+    const std::string accented = "\thttp://" + Host(5) + "/";
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [&](const std::string& line) { return line.find(accented) != std::string::npos; }),
+              kFilesPerHost);
     const ToolRun run = RunProgram(cli, {"preview"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::multiset<std::string> seenFiles, seenHistory;

@@ -132,6 +132,19 @@ std::string HostAndPath(const std::string& url) {
     return Lower(host + path);
 }
 
+// The URL of the entry the cache finds under `url`, "" when it finds none. Wine's WinINet finds an
+// entry by a hash of its URL alone, and reads bytes 0x80-0xFF as negative indexes into the hash's
+// table (landing in unrelated bytes, mostly zeros): URLs with such bytes often lead to another
+// URL's entry, which a commit would then replace, deleting its file.
+std::string UrlFoundUnder(const std::string& url) {
+    DWORD size = 0;  // null buffer with size 0: sizing only
+    if (GetUrlCacheEntryInfoA(url.c_str(), nullptr, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+    std::vector<char> buffer(size);  // exactly the size reported: Wine may write past a shorter buffer
+    auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+    if (!GetUrlCacheEntryInfoA(url.c_str(), info, &size) || !info->lpszSourceUrlName) return {};
+    return info->lpszSourceUrlName;
+}
+
 }  // namespace
 
 Seeder::Seeder() {
@@ -141,12 +154,34 @@ Seeder::Seeder() {
 }
 
 SeededEntry Seeder::Seed(const FixtureEntry& entry) {
+    SeededEntry result;
     switch (entry.kind) {
-        case EntryKind::Content: return SeedContent(entry);
-        case EntryKind::Cookie: return SeedCookie(entry);
-        case EntryKind::History: return SeedHistory(entry);
+        case EntryKind::Content: result = SeedContent(entry); break;
+        case EntryKind::Cookie: result = SeedCookie(entry); break;
+        case EntryKind::History: result = SeedHistory(entry); break;
     }
-    return {};
+    Record(result, entry.line);
+    return result;
+}
+
+std::string Seeder::CommitBlocker(const std::string& url, std::string& warning) const {
+    const std::string held = UrlFoundUnder(url);
+    if (held.empty()) return {};
+    if (held == url) {
+        if (lineOf_.count(url)) warning = url + " again: replaces the entry of " + Origin(url) + ", whose file the cache deletes";
+        return {};
+    }
+    return "not seeded: the cache finds the entry of " + held + " (" + Origin(held) + ") under " + url +
+           ", and committing would replace it and delete its file";
+}
+
+std::string Seeder::Origin(const std::string& cacheUrl) const {
+    const auto found = lineOf_.find(cacheUrl);
+    return found == lineOf_.end() ? "not from this fixture" : "line " + std::to_string(found->second);
+}
+
+void Seeder::Record(const SeededEntry& result, int line) {
+    if (result.ok) lineOf_[result.cacheUrl] = line;
 }
 
 SeededEntry Seeder::SeedContent(const FixtureEntry& entry) {
@@ -155,6 +190,8 @@ SeededEntry Seeder::SeedContent(const FixtureEntry& entry) {
         result.error = "file name must not contain a path";
         return result;
     }
+    result.error = CommitBlocker(entry.url, result.warning);
+    if (!result.error.empty()) return result;
     const std::string extension = entry.fileName == "-" ? std::string() : ExtensionOf(entry.fileName);
     char created[MAX_PATH] = {};
     if (!CreateUrlCacheEntryA(entry.url.c_str(), static_cast<DWORD>(entry.fileSize),
@@ -225,12 +262,22 @@ SeededEntry Seeder::SeedCookie(const FixtureEntry& entry) {
     result.ok = true;
     result.cacheUrl = urls[best];
     result.localPath = paths[best];
+    // The cookie's entry URL is the cache's own choice, so a clash shows only afterwards: an
+    // entry that was there before and is gone now was replaced.
+    for (const std::string& before : urlsBefore) {
+        if (std::find(urls.begin(), urls.end(), before) != urls.end()) continue;
+        result.error += (result.error.empty() ? "" : "; ") + std::string("setting the cookie replaced the entry of ") +
+                        before + " (" + Origin(before) + "), and the cache deleted its file";
+        lineOf_.erase(before);
+    }
     return result;
 }
 
 SeededEntry Seeder::SeedHistory(const FixtureEntry& entry) {
     SeededEntry result;
     const std::string url = "Visited: " + user_ + "@" + entry.url;
+    result.error = CommitBlocker(url, result.warning);
+    if (!result.error.empty()) return result;
     const FILETIME expire = InOneYear();
     const FILETIME visited = Now();
     if (!CommitUrlCacheEntryA(url.c_str(), nullptr, expire, visited, URLHISTORY_CACHE_ENTRY, nullptr, 0, nullptr,

@@ -14,6 +14,9 @@
 //
 // Output: one line per seeded entry, "<cache URL>\t<local path>" (the path is empty for history
 // entries). Lines that fail are reported on stderr with their line number; the rest is seeded.
+// A line whose URL the cache would file under another entry (Wine's WinINet confuses some URLs
+// with bytes 0x80-0xFF) fails rather than replace that entry; a cookie that replaced one fails too.
+// Committing a fixture line's URL again is a warning on stderr.
 // Exit code: 0 all seeded, 1 some line failed, 2 bad arguments or unreadable fixture.
 //
 // Cookies are set in this process on purpose: WinINet keeps an in-memory copy of the cookies,
@@ -50,9 +53,10 @@ int main(int argc, char** argv) {
     bool allSeeded = errors.empty();
     for (const FixtureEntry& entry : entries) {
         const SeededEntry seeded = seeder.Seed(entry);
-        if (seeded.ok) {
-            std::printf("%s\t%s\n", seeded.cacheUrl.c_str(), seeded.localPath.c_str());
-        } else {
+        if (seeded.ok) std::printf("%s\t%s\n", seeded.cacheUrl.c_str(), seeded.localPath.c_str());
+        if (!seeded.warning.empty())
+            std::fprintf(stderr, "cacheseed: %s:%d: warning: %s\n", name.c_str(), entry.line, seeded.warning.c_str());
+        if (!seeded.error.empty()) {
             std::fprintf(stderr, "cacheseed: %s:%d: %s\n", name.c_str(), entry.line, seeded.error.c_str());
             allSeeded = false;
         }
