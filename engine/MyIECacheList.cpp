@@ -134,7 +134,9 @@ bool TMyIECacheList::AcceptsByKind(std::string_view localFile) const {
 std::string TMyIECacheList::LocalFileFor(const std::string& Url) {
     const auto [known, isNew] = localFiles_.try_emplace(Url);
     if (!isNew) return known->second;
-    if (cache_.GetEntryInfo(Url) != kCacheOk) {
+    // Wine's cache finds an entry by the URL's hash alone, so a look-up can answer with another
+    // URL's entry: that entry's file is not this URL's.
+    if (cache_.GetEntryInfo(Url) != kCacheOk || cache_.EntrySourceUrlName() != Url) {
         localFiles_.erase(known);  // failures are not remembered: ask again next time
         return {};
     }

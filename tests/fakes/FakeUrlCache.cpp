@@ -214,7 +214,8 @@ void FakeUrlCache::FindClose(CacheFindHandle find) { walks_.erase(static_cast<Wa
 
 bool FakeUrlCache::GetEntryInfo(const char* url, CacheEntryBuffer* buffer, uint32_t* size) {
     ++getEntryInfoCalls_;
-    FakeCacheEntry* entry = url ? Find(url) : nullptr;
+    const auto alias = url ? lookUpAliases_.find(url) : lookUpAliases_.end();
+    FakeCacheEntry* entry = alias != lookUpAliases_.end() ? Find(alias->second) : url ? Find(url) : nullptr;
     if (entry == nullptr) {
         lastError_ = kErrorFileNotFound;
         return false;

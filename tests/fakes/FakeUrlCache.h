@@ -74,6 +74,9 @@ public:
 
     // Behaviour switches.
     void SetLibraryPresent(bool present) { libraryPresent_ = present; }
+    // Look-ups of `url` find the entry of `other`, as Wine's cache does for URLs whose hashes
+    // collide (it finds entries by hash alone).
+    void AnswerLookUpsOf(const std::string& url, const std::string& other) { lookUpAliases_[url] = other; }
     void FailNext(FakeOperation operation, uint32_t code) { failNext_[Index(operation)] = code; }
     // File times map to local calendar fields by a fixed offset; these override single values.
     void SetUtcOffsetMinutes(int minutes) { utcOffsetMinutes_ = minutes; }
@@ -102,6 +105,7 @@ public:
     bool FileTimeToLocalSystemTime(const CacheFileTime& utc, CacheSystemTime& local) override;
 
 private:
+    std::map<std::string, std::string> lookUpAliases_;
     struct Walk;
     static size_t Index(FakeOperation operation) { return static_cast<size_t>(operation); }
     std::deque<FakeCacheEntry>& Entries(FakeContainer container);

@@ -94,6 +94,15 @@ TEST_F(CacheListTest, AllTracesListsEveryCookieThenEveryContentFileAndNoHistory)
     EXPECT_TRUE(list.PendingHistory().empty());
 }
 
+// Wine's cache finds entries by hash alone: a look-up may answer with a colliding URL's entry,
+// whose file belongs to that other URL and must not be listed under this one.
+TEST_F(CacheListTest, ALookUpAnsweredWithAnotherUrlsEntryListsNoFile) {
+    fake.AnswerLookUpsOf("http://abc.com/index.html", "http://other.org/page.htm");
+    Build({true, true, true, false, false, false}, "abc");
+    EXPECT_EQ(urls, (Strings{"http://www.ABC.com/logo.GIF", "http://other.org/?q=abc"}));
+    EXPECT_EQ(std::count(files.begin(), files.end(), "C:\\c\\X1\\page[1].htm"), 0);
+}
+
 TEST_F(CacheListTest, NothingToDo) {
     Build({}, "abc");  // no switch: the lists are only emptied
     EXPECT_TRUE(files.empty() && urls.empty());
