@@ -166,7 +166,7 @@ struct CloseCase {
 const CloseCase kCloses[] = {
     {"Cancel", [](HWND form) { PostMessageA(GetDlgItem(form, IDCANCEL), BM_CLICK, 0, 0); }},
     {"Escape on the last page", [](HWND form) {
-         Next(form, 4);
+         Next(form, 3);  // from "Security" to "Thank you", where Esc on "Finish" must not finish
          PostMessageA(GetDlgItem(form, IDC_WIZ_NEXT), WM_KEYDOWN, VK_ESCAPE, 0);
      }},
     {"close box", [](HWND form) { PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0); }},
