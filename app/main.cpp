@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/LanguageKit.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "dialogs/About.h"
@@ -60,6 +61,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The settings exist and are loaded before anything else (a registry that can't be read
     // leaves the defaults).
     Options.Load();
+    LoadLanguageKit();  // the dormant localization kit: nothing shown depends on it
 
     // Held until the process ends; never closed explicitly.
     CreateMutexA(nullptr, FALSE, kApplicationTitle);

@@ -1,5 +1,5 @@
-// Shows one of the clean run's windows with sample content for a while, for screenshots:
-//   windemo wait|progress|confirm SECONDS RECTFILE
+// Shows one of the program's windows with sample content for a while, for screenshots:
+//   windemo wait|progress|confirm|prefs|wizard1..wizard5|about SECONDS RECTFILE
 // RECTFILE receives "x y width height" of the window (screen pixels) once it is up.
 #include <windows.h>
 
@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/OptionsForm.h"
+#include "dialogs/About.h"
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "dialogs/RemoveFilesConfirmDlg.h"
+#include "dialogs/WizardDlg.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -69,11 +73,35 @@ void CALLBACK ConfirmTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (TimeIsUp()) EndDialog(form, IDCANCEL);
 }
 
+// The modal window with the caption `ModalCaption`: once up, the wizard is taken to page
+// `WizardPage`, its rect written, and at the end it is cancelled (nothing is taken over).
+const char* ModalCaption = nullptr;
+int WizardPage = 0;
+
+void CALLBACK ModalTimer(HWND, UINT, UINT_PTR, DWORD) {
+    HWND form = FindWindowA("#32770", ModalCaption);
+    if (!form) return;
+    if (!RectWritten) {
+        for (int page = 0; page < WizardPage; ++page) SendMessageA(GetDlgItem(form, IDC_WIZ_NEXT), BM_CLICK, 0, 0);
+        WriteRect(form);
+        RectWritten = true;
+    }
+    if (TimeIsUp()) EndDialog(form, IDCANCEL);
+}
+
+void ShowModalDemo(const char* caption, void (*show)(HWND)) {
+    ModalCaption = caption;
+    SetTimer(nullptr, 0, 100, ModalTimer);
+    show(nullptr);
+}
+
+void NoEditor(HWND) {}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: windemo wait|progress|confirm SECONDS RECTFILE\n");
+        std::fprintf(stderr, "usage: windemo wait|progress|confirm|prefs|wizard1..wizard5|about SECONDS RECTFILE\n");
         return 2;
     }
     const std::string which = argv[1];
@@ -101,6 +129,13 @@ int main(int argc, char** argv) {
     } else if (which == "confirm") {
         SetTimer(nullptr, 0, 100, ConfirmTimer);
         ConfirmSecureDelete(SampleFiles());
+    } else if (which == "prefs") {
+        ShowModalDemo("Preferences", [](HWND owner) { ShowPreferences(owner); });
+    } else if (which.size() == 7 && which.rfind("wizard", 0) == 0 && which[6] >= '1' && which[6] <= '5') {
+        WizardPage = which[6] - '1';
+        ShowModalDemo("Brisora", [](HWND owner) { ShowSetupWizard(owner, NoEditor); });
+    } else if (which == "about") {
+        ShowModalDemo("About", ShowAboutBox);
     } else {
         return 2;
     }

@@ -1,0 +1,21 @@
+// The per-user Run value that starts the program with Windows (and cleans at once with " -clean").
+#pragma once
+
+#include <string>
+
+namespace brisora {
+
+class IRegistry;
+
+inline constexpr char RunValueName[] = "Brisora";
+
+// The command the Run value holds for `exePath`. A path with a blank is quoted: Windows would
+// otherwise try each blank-ended prefix ("C:\Program.exe") before the program itself.
+std::string RunValueData(const std::string& exePath, bool cleanAtStartup);
+
+// Writes the Run value when `autoStart`, else deletes it (a missing value is no error). A key
+// that can't be opened or a failed write raises "Failed to set data for 'Brisora'"; a delete
+// that fails is ignored.
+void UpdateRunEntry(IRegistry& registry, const std::string& exePath, bool autoStart, bool cleanAtStartup);
+
+}  // namespace brisora
