@@ -51,6 +51,16 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
     return FALSE;
 }
 
+// Wine stamps its debug output (+timestamp) with NtGetTickCount; the launch lines carry the same
+// clock so that bench/program_wine.sh can match a launch with its Shell_NotifyIcon trace line.
+// (GetTickCount only follows the shared tick, updated every 16 ms or so.)
+unsigned long TraceTick() {
+    using Fn = ULONG(WINAPI*)();
+    static const auto tick = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtGetTickCount")));
+    return tick ? tick() : GetTickCount();
+}
+
 double ToMs(const FILETIME& time) {
     ULARGE_INTEGER value;
     value.LowPart = time.dwLowDateTime;
@@ -74,6 +84,7 @@ public:
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
         FStartMs = NowMs();
+        FStartTick = TraceTick();
         if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
             std::fprintf(stderr, "cannot start %s, error %lu\n", path.c_str(), GetLastError());
@@ -82,6 +93,7 @@ public:
         CloseHandle(process.hThread);
         FProcess = process.hProcess;
         FThreadId = process.dwThreadId;
+        FId = process.dwProcessId;
     }
     ~TChild() {
         if (FWindow) PostMessageA(FWindow, FKind.exitMessage, FKind.exitWParam, 0);
@@ -91,6 +103,9 @@ public:
             WaitForSingleObject(FProcess, 5000);
         }
         CloseHandle(FProcess);
+        // Wine's explorer and X finish tearing down the icon and the windows after the exit;
+        // the next start should not compete with that.
+        Sleep(200);
     }
     TChild(const TChild&) = delete;
     TChild& operator=(const TChild&) = delete;
@@ -118,6 +133,10 @@ public:
         return NowMs() - FStartMs;
     }
     double StartMs() const { return FStartMs; }
+    // "launch ROUND LABEL PID TICK": PID as Wine's +pid prints it, TICK as +timestamp does.
+    void PrintLaunch(int round) const {
+        std::printf("launch %d %s %04lx %lu.%03lu\n", round, FKind.label, FId, FStartTick / 1000, FStartTick % 1000);
+    }
 
     TSample Sample() const {
         TSample sample;
@@ -136,8 +155,10 @@ private:
     const TProgramKind& FKind;
     HANDLE FProcess = nullptr;
     DWORD FThreadId = 0;
+    DWORD FId = 0;
     HWND FWindow = nullptr;
     double FStartMs = 0;
+    unsigned long FStartTick = 0;
 };
 
 void SetSetting(const char* name, DWORD value) {
@@ -168,8 +189,9 @@ struct TStartFigures {
     std::vector<double> window, loop, workingSetKb, privateKb;
 };
 
-void StartOnce(const TProgramKind& kind, const std::string& path, TStartFigures& figures) {
+void StartOnce(int round, const TProgramKind& kind, const std::string& path, TStartFigures& figures) {
     TChild child(kind, path);
+    child.PrintLaunch(round);
     figures.window.push_back(child.WaitForWindow());
     figures.loop.push_back(child.WaitForLoop());
     const TSample sample = child.Sample();
@@ -188,19 +210,19 @@ int RunStart(int rounds, const std::string& program, const std::string& minimal)
     PrepareSettings(0, 5);
     // Not counted: the first window of a session starts Wine's desktop and fills the file cache.
     TStartFigures warmUp;
-    StartOnce(kProgram, program, warmUp);
-    StartOnce(kMinimal, minimal, warmUp);
+    StartOnce(0, kProgram, program, warmUp);
+    StartOnce(0, kMinimal, minimal, warmUp);
 
     TStartFigures programFigures, minimalFigures;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
         // Alternate which goes first, so that neither always follows the other's exit.
         if (round % 2 == 0) {
-            StartOnce(kProgram, program, programFigures);
-            StartOnce(kMinimal, minimal, minimalFigures);
+            StartOnce(round + 1, kProgram, program, programFigures);
+            StartOnce(round + 1, kMinimal, minimal, minimalFigures);
         } else {
-            StartOnce(kMinimal, minimal, minimalFigures);
-            StartOnce(kProgram, program, programFigures);
+            StartOnce(round + 1, kMinimal, minimal, minimalFigures);
+            StartOnce(round + 1, kProgram, program, programFigures);
         }
         ratios.push_back(programFigures.window.back() / minimalFigures.window.back());
         std::printf("round %2d: brisora.exe %7.1f ms, minimal %7.1f ms, ratio %.2f\n", round + 1,
@@ -242,9 +264,15 @@ int RunIdle(double seconds, DWORD detect, DWORD period, const std::string& progr
     if (NowMs() < firstSample) Sleep(static_cast<DWORD>(firstSample - NowMs()));
     const TSample programBegin = programChild.Sample();
     const TSample minimalBegin = minimalChild ? minimalChild->Sample() : TSample{};
+    // The script samples the Linux side (nanosecond run times) between these marks.
+    std::printf("span begins\n");
+    std::fflush(stdout);
     Sleep(static_cast<DWORD>(seconds * 1000));
     const TSample programEnd = programChild.Sample();
     const TSample minimalEnd = minimalChild ? minimalChild->Sample() : TSample{};
+    std::printf("span ends\n");
+    std::fflush(stdout);
+    Sleep(1000);  // the programs still run while the script takes its closing sample
 
     const int ticks = detect && period ? static_cast<int>(seconds / period) : 0;
     std::printf("idle, IEAutoDetection=%lu IEDetectPeriod=%lu:\n", static_cast<unsigned long>(detect),

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# brisora.exe under Wine beside a minimal tray program (one window, one tray icon): start time
-# in paired rounds, CPU time over an idle span with detection off and with a 5 s period, and the
-# working set of both, all from outside through bench/program_start_driver.cpp. In its own
-# prefix, with a warm wineserver (-p) and Wine's desktop already up, as on a session's log-on.
+# brisora.exe under Wine beside a minimal tray program (one window, one tray icon), measured from
+# outside by bench/program_start_driver.cpp, in its own prefix with a warm wineserver (-p) and
+# Wine's desktop already up:
+#   start  paired rounds (alternating which goes first): until the main window exists (driver),
+#          and until Shell_NotifyIcon(NIM_ADD) is called (Wine's +systray trace); medians, ratio;
+#   idle   CPU over an idle span with detection off, then with a 5 s period (cost per tick):
+#          GetProcessTimes (10 ms steps under Wine) and the Linux run time of every thread of
+#          the process and of the wineserver (/proc/PID/task/*/schedstat, nanoseconds);
+#   memory the working set of both programs after the start and after the idle span.
 #   bench/program_wine.sh [ROUNDS] [IDLE_SECONDS]   (default 20 rounds, 60 s)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
@@ -29,19 +34,108 @@ minimal='C:\bench-minimal\minimal_window.exe'
 driver=$bin/program_start_driver.exe
 
 brisora_start_display
+wineserver -k 2>/dev/null || true
+wineserver -w
+# Every process of the session (explorer.exe too, started by the first window) inherits this:
+# only the tray's trace, stamped with the tick count and the process id.
+export WINEDEBUG=-all,+timestamp,+pid,+systray
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true; brisora_stop_display' EXIT
 
-# run NAME ARGS...: the driver's output through a file (Wine's helpers keep pipes open).
+# run NAME ARGS...: the driver with its output (and every trace line) in $prefix/NAME.txt;
+# through a file, as Wine's helper processes keep pipes open.
 run() {
   local name=$1
   shift
   wine "$driver" "$@" >"$prefix/$name.txt" 2>&1 </dev/null
-  tr -d '\r' <"$prefix/$name.txt"
+}
+
+# tray_times FILE: each measured launch matched with its process's first NIM_ADD trace line,
+# then per-round times, medians and the ratio.
+tray_times() {
+  tr -d '\r' <"$1" | awk '
+    $1 == "launch" { print $5, "L", $2, $3, $4; next }
+    /:trace:systray:Shell_NotifyIconW dwMessage = 0,/ { split($0, f, ":"); print f[1], "T", f[2] }' |
+    sort -s -n -k1,1 | awk '
+    function median(list, n,    i, j, v, a) {
+      for (i = 1; i <= n; i++) a[i] = list[i]
+      for (i = 2; i <= n; i++) { v = a[i]; for (j = i - 1; j > 0 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    $2 == "L" { pending[$5] = $1; round[$5] = $3; label[$5] = $4; next }
+    $2 == "T" && ($3 in pending) {
+      ms = ($1 - pending[$3]) * 1000
+      if (round[$3] > 0) { tray[label[$3], round[$3]] = ms; if (round[$3] > last) last = round[$3] }
+      delete pending[$3]
+    }
+    END {
+      for (r = 1; r <= last; r++) {
+        p[r] = tray["brisora.exe", r]; m[r] = tray["minimal", r]; q[r] = p[r] / m[r]
+        printf "round %2d: brisora.exe %6.0f ms, minimal %6.0f ms, ratio %.2f\n", r, p[r], m[r], q[r]
+      }
+      mp = median(p, last); mm = median(m, last)
+      printf "start until Shell_NotifyIcon(NIM_ADD) is called (+systray trace, 1 ms steps), medians of %d rounds:\n", last
+      printf "  brisora.exe %6.0f ms   minimal %6.0f ms   ratio of medians %.2f (median of per-round ratios %.2f); goal under 2: %s\n",
+             mp, mm, mp / mm, median(q, last), mp / mm < 2 ? "met" : "missed"
+    }'
+}
+
+# unix_pid FIELD TEXT: the Linux process of this prefix whose command line (FIELD cmdline; Wine
+# shows a Windows process's command line there) or name (FIELD comm) is TEXT; empty when none.
+unix_pid() {
+  local p field=$1 want=$2
+  for p in /proc/[0-9]*; do
+    { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" || continue
+    if [ "$({ tr '\0' ' ' <"$p/$field"; } 2>/dev/null | sed 's/ *$//')" = "$want" ]; then
+      echo "${p#/proc/}"
+      return 0
+    fi
+  done
+  return 0
+}
+# run_ns PID: the Linux run time (ns) of every thread of the process so far.
+run_ns() {
+  [ -n "$1" ] || { echo 0; return 0; }
+  { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $1 } END { printf "%.0f", s }'
+}
+
+# idle_span NAME ARGS...: the idle driver, with Linux samples between its span marks.
+idle_span() {
+  local name=$1 out=$prefix/$1.txt
+  shift
+  : >"$out"
+  wine "$driver" idle "$@" >"$out" 2>&1 </dev/null &
+  local driver_job=$!
+  until grep -q '^span begins' "$out"; do sleep 0.05; done
+  local server_pid program_pid minimal_pid s0 p0 m0 s1 p1 m1
+  server_pid=$(unix_pid comm wineserver64)
+  program_pid=$(unix_pid cmdline "$program")
+  minimal_pid=$(unix_pid cmdline "$minimal")
+  [ -n "$server_pid" ] && [ -n "$program_pid" ] ||
+    brisora_log "Linux processes not found (wineserver '$server_pid', brisora.exe '$program_pid')"
+  s0=$(run_ns "$server_pid"); p0=$(run_ns "$program_pid"); m0=$(run_ns "$minimal_pid")
+  until grep -q '^span ends' "$out"; do sleep 0.05; done
+  s1=$(run_ns "$server_pid"); p1=$(run_ns "$program_pid"); m1=$(run_ns "$minimal_pid")
+  wait "$driver_job"
+  grep -v '^span \|:trace:\|^it looks like\|^multiarch\|^execute\|^apt-get' "$out" | tr -d '\r'
+  awk -v s="$((s1 - s0))" -v p="$((p1 - p0))" -v m="$((m1 - m0))" -v ticks="${TICKS:-0}" \
+      -v idle_server="${idle_server_ns:-0}" -v minimal="$minimal_pid" 'BEGIN {
+    printf "  Linux run time over the span: brisora.exe %.3f ms", p / 1e6
+    if (ticks > 0) printf " = %.3f ms per tick", p / 1e6 / ticks
+    if (minimal != "") printf ", minimal %.3f ms", m / 1e6
+    printf ", wineserver %.3f ms", s / 1e6
+    # The prefix keeps the server a little busy on its own: the span without detection is that floor.
+    if (ticks > 0) printf " = %.3f ms per tick above the span without detection", (s - idle_server) / 1e6 / ticks
+    printf "\n" }'
+  last_server_ns=$((s1 - s0))
 }
 
 echo "== start ($rounds paired rounds)"
 run start start "$rounds" "$program" "$minimal"
-echo "== idle ($idle s)"
-run idle-off idle "$idle" 0 5 "$program" "$minimal"
-run idle-on idle "$idle" 1 5 "$program"
+tr -d '\r' <"$prefix/start.txt" | grep -v '^launch \|:trace:\|:fixme:\|^it looks like\|^multiarch\|^execute\|^apt-get' || true
+tray_times "$prefix/start.txt"
+
+echo "== idle ($idle s) and memory"
+TICKS=0 idle_span idle-off "$idle" 0 5 "$program" "$minimal"
+idle_server_ns=$last_server_ns
+TICKS=$((idle / 5)) idle_span idle-on "$idle" 1 5 "$program"
