@@ -74,9 +74,13 @@ tray_times() {
         printf "round %2d: brisora.exe %6.0f ms, minimal %6.0f ms, ratio %.2f\n", r, p[r], m[r], q[r]
       }
       mp = median(p, last); mm = median(m, last)
-      printf "start until Shell_NotifyIcon(NIM_ADD) is called (+systray trace, 1 ms steps), medians of %d rounds:\n", last
-      printf "  brisora.exe %6.0f ms   minimal %6.0f ms   ratio of medians %.2f (median of per-round ratios %.2f); goal under 2: %s\n",
+      lp = p[1]; lm = m[1]
+      for (r = 2; r <= last; r++) { if (p[r] < lp) lp = p[r]; if (m[r] < lm) lm = m[r] }
+      printf "start until Shell_NotifyIcon(NIM_ADD) is called (+systray trace, 1 ms steps), %d rounds:\n", last
+      printf "  median: brisora.exe %6.0f ms, minimal %6.0f ms, ratio %.2f (median of per-round ratios %.2f); goal under 2: %s\n",
              mp, mm, mp / mm, median(q, last), mp / mm < 2 ? "met" : "missed"
+      # On a shared machine the fastest start is the one least disturbed by other work.
+      printf "  fastest: brisora.exe %6.0f ms, minimal %6.0f ms, ratio %.2f\n", lp, lm, lp / lm
     }'
 }
 
@@ -130,7 +134,7 @@ idle_span() {
   last_server_ns=$((s1 - s0))
 }
 
-echo "== start ($rounds paired rounds)"
+echo "== start ($rounds paired rounds; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
 run start start "$rounds" "$program" "$minimal"
 tr -d '\r' <"$prefix/start.txt" | grep -v '^launch \|:trace:\|:fixme:\|^it looks like\|^multiarch\|^execute\|^apt-get' || true
 tray_times "$prefix/start.txt"
