@@ -239,7 +239,8 @@ int RunStart(int rounds, const std::string& program, const std::string& minimal)
 
 void PrintIdle(const char* label, const TSample& begin, const TSample& end, double seconds, int ticks) {
     const double cpu = end.cpuMs - begin.cpuMs;
-    std::printf("  %-12s CPU %7.1f ms over %.0f s (%.1f ms before, since its start)", label, cpu, seconds, begin.cpuMs);
+    std::printf("  %-12s GetProcessTimes %5.1f ms over %.0f s (%.1f ms before the span)", label, cpu, seconds,
+                begin.cpuMs);
     if (ticks > 0) std::printf(" = %.2f ms per tick (%d ticks)", cpu / ticks, ticks);
     std::printf("; working set %6.0f KB -> %6.0f KB, private %6.0f KB -> %6.0f KB\n", begin.workingSetKb,
                 end.workingSetKb, begin.privateKb, end.privateKb);

@@ -139,6 +139,48 @@ run start start "$rounds" "$program" "$minimal"
 tr -d '\r' <"$prefix/start.txt" | grep -v '^launch \|:trace:\|:fixme:\|^it looks like\|^multiarch\|^execute\|^apt-get' || true
 tray_times "$prefix/start.txt"
 
+# profile FILE: where each start's time goes, from the +loaddll and +systray trace of a few
+# rounds: milestones shared by both programs, medians in ms from CreateProcess.
+profile() {
+  tr -d '\r' <"$1" | awk '
+    $1 == "launch" { print $5, "L", $2, $3, $4; next }
+    /:trace:loaddll:/ { split($0, f, ":"); n = split($0, q, "\\"); sub(/".*/, "", q[n]); print f[1], "D", f[2], tolower(q[n]) }
+    /:trace:systray:Shell_NotifyIconW dwMessage = 0,/ { split($0, f, ":"); print f[1], "D", f[2], "nim_add" }' |
+    sort -s -n -k1,1 | awk '
+    function median(list, n,    i, j, v, a) {
+      for (i = 1; i <= n; i++) a[i] = list[i]
+      for (i = 2; i <= n; i++) { v = a[i]; for (j = i - 1; j > 0 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    BEGIN {
+      split("brisora.exe minimal_window.exe shell32.dll winex11.drv uxtheme.dll nim_add", key, " ")
+      split("executable mapped (Wine process start),static imports loaded (last: shell32),display driver loaded (first window of the process),theming loaded (the window is being created),Shell_NotifyIcon(NIM_ADD) called", name, ",")
+    }
+    $2 == "L" { pending[$5] = $1; round[$5] = $3; label[$5] = $4; next }
+    $2 == "D" && ($3 in pending) {
+      for (k = 1; k <= 6; k++) if ($4 == key[k]) {
+        m = k < 2 ? 1 : k - 1
+        if (!(($3, m) in seen)) { seen[$3, m] = 1; if (round[$3] > 0) { c = ++count[label[$3], m]; t[label[$3], m, c] = ($1 - pending[$3]) * 1000 } }
+      }
+      if ($4 == "nim_add") { delete pending[$3]; for (m = 1; m <= 5; m++) delete seen[$3, m] }
+    }
+    END {
+      printf "  %-58s %12s %9s\n", "milestone (median ms from CreateProcess)", "brisora.exe", "minimal"
+      for (m = 1; m <= 5; m++) {
+        for (side = 1; side <= 2; side++) {
+          l = side == 1 ? "brisora.exe" : "minimal"; n = count[l, m]
+          for (c = 1; c <= n; c++) v[c] = t[l, m, c]
+          r[side] = n ? median(v, n) : -1
+        }
+        printf "  %-58s %12.0f %9.0f\n", name[m], r[1], r[2]
+      }
+    }'
+}
+
+echo "== where the start goes (a few rounds traced with +loaddll)"
+WINEDEBUG=$WINEDEBUG,+loaddll run profile start "${PROFILE_ROUNDS:-5}" "$program" "$minimal"
+profile "$prefix/profile.txt"
+
 echo "== idle ($idle s) and memory"
 TICKS=0 idle_span idle-off "$idle" 0 5 "$program" "$minimal"
 idle_server_ns=$last_server_ns
