@@ -74,6 +74,19 @@ struct TSample {
     double privateKb = 0;     // committed private memory (PagefileUsage)
 };
 
+TSample SampleOf(HANDLE process) {
+    TSample sample;
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) sample.cpuMs = ToMs(kernel) + ToMs(user);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(process, &counters, sizeof counters)) {
+        sample.workingSetKb = static_cast<double>(counters.WorkingSetSize) / 1024.0;
+        sample.privateKb = static_cast<double>(counters.PagefileUsage) / 1024.0;
+    }
+    return sample;
+}
+
 // One started program: started by path from its own folder, ended by its own exit command.
 class TChild {
 public:
@@ -138,18 +151,7 @@ public:
         std::printf("launch %d %s %04lx %lu.%03lu\n", round, FKind.label, FId, FStartTick / 1000, FStartTick % 1000);
     }
 
-    TSample Sample() const {
-        TSample sample;
-        FILETIME created, exited, kernel, user;
-        if (GetProcessTimes(FProcess, &created, &exited, &kernel, &user)) sample.cpuMs = ToMs(kernel) + ToMs(user);
-        PROCESS_MEMORY_COUNTERS counters{};
-        counters.cb = sizeof counters;
-        if (GetProcessMemoryInfo(FProcess, &counters, sizeof counters)) {
-            sample.workingSetKb = static_cast<double>(counters.WorkingSetSize) / 1024.0;
-            sample.privateKb = static_cast<double>(counters.PagefileUsage) / 1024.0;
-        }
-        return sample;
-    }
+    TSample Sample() const { return SampleOf(FProcess); }
 
 private:
     const TProgramKind& FKind;
@@ -237,11 +239,17 @@ int RunStart(int rounds, const std::string& program, const std::string& minimal)
     return 0;
 }
 
-void PrintIdle(const char* label, const TSample& begin, const TSample& end, double seconds, int ticks) {
+// Wine 8 answers GetProcessTimes for any process handle with the caller's own CPU times (only
+// the creation and exit times are the other process's); then the figure says nothing.
+void PrintIdle(const char* label, const TSample& begin, const TSample& end, const TSample& selfBegin,
+               const TSample& selfEnd, double seconds, int ticks) {
     const double cpu = end.cpuMs - begin.cpuMs;
-    std::printf("  %-12s GetProcessTimes %5.1f ms over %.0f s (%.1f ms before the span)", label, cpu, seconds,
-                begin.cpuMs);
-    if (ticks > 0) std::printf(" = %.2f ms per tick (%d ticks)", cpu / ticks, ticks);
+    if (begin.cpuMs == selfBegin.cpuMs && end.cpuMs == selfEnd.cpuMs) {
+        std::printf("  %-12s GetProcessTimes: gives this driver's own times here, not the program's", label);
+    } else {
+        std::printf("  %-12s GetProcessTimes %5.1f ms over %.0f s", label, cpu, seconds);
+        if (ticks > 0) std::printf(" = %.2f ms per tick (%d ticks)", cpu / ticks, ticks);
+    }
     std::printf("; working set %6.0f KB -> %6.0f KB, private %6.0f KB -> %6.0f KB\n", begin.workingSetKb,
                 end.workingSetKb, begin.privateKb, end.privateKb);
 }
@@ -263,12 +271,14 @@ int RunIdle(double seconds, DWORD detect, DWORD period, const std::string& progr
     const double half = period ? 500.0 * period : 2500.0;
     const double firstSample = programChild.StartMs() + half;
     if (NowMs() < firstSample) Sleep(static_cast<DWORD>(firstSample - NowMs()));
+    const TSample selfBegin = SampleOf(GetCurrentProcess());
     const TSample programBegin = programChild.Sample();
     const TSample minimalBegin = minimalChild ? minimalChild->Sample() : TSample{};
     // The script samples the Linux side (nanosecond run times) between these marks.
     std::printf("span begins\n");
     std::fflush(stdout);
     Sleep(static_cast<DWORD>(seconds * 1000));
+    const TSample selfEnd = SampleOf(GetCurrentProcess());
     const TSample programEnd = programChild.Sample();
     const TSample minimalEnd = minimalChild ? minimalChild->Sample() : TSample{};
     std::printf("span ends\n");
@@ -278,8 +288,8 @@ int RunIdle(double seconds, DWORD detect, DWORD period, const std::string& progr
     const int ticks = detect && period ? static_cast<int>(seconds / period) : 0;
     std::printf("idle, IEAutoDetection=%lu IEDetectPeriod=%lu:\n", static_cast<unsigned long>(detect),
                 static_cast<unsigned long>(period));
-    PrintIdle("brisora.exe", programBegin, programEnd, seconds, ticks);
-    if (minimalChild) PrintIdle("minimal", minimalBegin, minimalEnd, seconds, 0);
+    PrintIdle("brisora.exe", programBegin, programEnd, selfBegin, selfEnd, seconds, ticks);
+    if (minimalChild) PrintIdle("minimal", minimalBegin, minimalEnd, selfBegin, selfEnd, seconds, 0);
     return 0;
 }
 

@@ -98,6 +98,8 @@ unix_pid() {
   return 0
 }
 # run_ns PID: the Linux run time (ns) of every thread of the process so far.
+# rss_kb PID: the process's resident set now (VmRSS), to set beside the working set Wine reports.
+rss_kb() { [ -n "$1" ] && awk '/^VmRSS:/ { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
 run_ns() {
   [ -n "$1" ] || { echo 0; return 0; }
   { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $1 } END { printf "%.0f", s }'
@@ -120,16 +122,21 @@ idle_span() {
   s0=$(run_ns "$server_pid"); p0=$(run_ns "$program_pid"); m0=$(run_ns "$minimal_pid")
   until grep -q '^span ends' "$out"; do sleep 0.05; done
   s1=$(run_ns "$server_pid"); p1=$(run_ns "$program_pid"); m1=$(run_ns "$minimal_pid")
+  local program_rss minimal_rss
+  program_rss=$(rss_kb "$program_pid"); minimal_rss=$(rss_kb "$minimal_pid")
   wait "$driver_job"
   grep -v '^span \|:trace:\|^it looks like\|^multiarch\|^execute\|^apt-get' "$out" | tr -d '\r'
   awk -v s="$((s1 - s0))" -v p="$((p1 - p0))" -v m="$((m1 - m0))" -v ticks="${TICKS:-0}" \
-      -v idle_server="${idle_server_ns:-0}" -v minimal="$minimal_pid" 'BEGIN {
+      -v idle_server="${idle_server_ns:-0}" -v minimal="$minimal_pid" \
+      -v program_rss="$program_rss" -v minimal_rss="$minimal_rss" 'BEGIN {
     printf "  Linux run time over the span: brisora.exe %.3f ms", p / 1e6
     if (ticks > 0) printf " = %.3f ms per tick", p / 1e6 / ticks
     if (minimal != "") printf ", minimal %.3f ms", m / 1e6
     printf ", wineserver %.3f ms", s / 1e6
     # The prefix keeps the server a little busy on its own: the span without detection is that floor.
     if (ticks > 0) printf " = %.3f ms per tick above the span without detection", (s - idle_server) / 1e6 / ticks
+    printf "\n  Linux resident set at the end: brisora.exe %d KB", program_rss
+    if (minimal != "") printf ", minimal %d KB", minimal_rss
     printf "\n" }'
   last_server_ns=$((s1 - s0))
 }
