@@ -4,10 +4,13 @@
 # Wine's desktop already up:
 #   start  paired rounds (alternating which goes first): until the main window exists (driver),
 #          and until Shell_NotifyIcon(NIM_ADD) is called (Wine's +systray trace); medians, ratio;
-#   idle   CPU over an idle span with detection off, then with a 5 s period (cost per tick):
-#          GetProcessTimes (10 ms steps under Wine) and the Linux run time of every thread of
-#          the process and of the wineserver (/proc/PID/task/*/schedstat, nanoseconds);
-#   memory the working set of both programs after the start and after the idle span.
+#   profile where a start's time goes (a few more rounds traced with +loaddll);
+#   idle   CPU over an idle span with detection off, then with a 5 s period (cost per tick).
+#          GetProcessTimes is asked, but Wine 8 answers it with the caller's own times, so the
+#          figures are the Linux run time of every thread of the program and of the wineserver
+#          (/proc/PID/task/*/schedstat, nanoseconds);
+#   memory the working set (GetProcessMemoryInfo) of both programs after the start and after the
+#          idle span, with Linux's resident set beside it.
 #   bench/program_wine.sh [ROUNDS] [IDLE_SECONDS]   (default 20 rounds, 60 s)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
@@ -50,18 +53,21 @@ run() {
   wine "$driver" "$@" >"$prefix/$name.txt" 2>&1 </dev/null
 }
 
+# The median of list[1..n] (mawk has no sort).
+median_awk='
+  function median(list, n,    i, j, v, a) {
+    for (i = 1; i <= n; i++) a[i] = list[i]
+    for (i = 2; i <= n; i++) { v = a[i]; for (j = i - 1; j > 0 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }'
+
 # tray_times FILE: each measured launch matched with its process's first NIM_ADD trace line,
 # then per-round times, medians and the ratio.
 tray_times() {
   tr -d '\r' <"$1" | awk '
     $1 == "launch" { print $5, "L", $2, $3, $4; next }
     /:trace:systray:Shell_NotifyIconW dwMessage = 0,/ { split($0, f, ":"); print f[1], "T", f[2] }' |
-    sort -s -n -k1,1 | awk '
-    function median(list, n,    i, j, v, a) {
-      for (i = 1; i <= n; i++) a[i] = list[i]
-      for (i = 2; i <= n; i++) { v = a[i]; for (j = i - 1; j > 0 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    sort -s -n -k1,1 | awk "$median_awk"'
     $2 == "L" { pending[$5] = $1; round[$5] = $3; label[$5] = $4; next }
     $2 == "T" && ($3 in pending) {
       ms = ($1 - pending[$3]) * 1000
@@ -153,15 +159,10 @@ profile() {
     $1 == "launch" { print $5, "L", $2, $3, $4; next }
     /:trace:loaddll:/ { split($0, f, ":"); n = split($0, q, "\\"); sub(/".*/, "", q[n]); print f[1], "D", f[2], tolower(q[n]) }
     /:trace:systray:Shell_NotifyIconW dwMessage = 0,/ { split($0, f, ":"); print f[1], "D", f[2], "nim_add" }' |
-    sort -s -n -k1,1 | awk '
-    function median(list, n,    i, j, v, a) {
-      for (i = 1; i <= n; i++) a[i] = list[i]
-      for (i = 2; i <= n; i++) { v = a[i]; for (j = i - 1; j > 0 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    sort -s -n -k1,1 | awk "$median_awk"'
     BEGIN {
       split("brisora.exe minimal_window.exe shell32.dll winex11.drv uxtheme.dll nim_add", key, " ")
-      split("executable mapped (Wine process start),static imports loaded (last: shell32),display driver loaded (first window of the process),theming loaded (the window is being created),Shell_NotifyIcon(NIM_ADD) called", name, ",")
+      split("executable mapped (Wine process start),static imports loaded (last: shell32),display driver loaded (first window of the process),theming loaded (its first window is being created),Shell_NotifyIcon(NIM_ADD) called", name, ",")
     }
     $2 == "L" { pending[$5] = $1; round[$5] = $3; label[$5] = $4; next }
     $2 == "D" && ($3 in pending) {
