@@ -1,6 +1,6 @@
 // The package's custom actions, a DLL that Windows Installer loads from the package's Binary
-// table (never installed). Both read the install folder from INSTALLDIR; a failure code fails
-// the package, which then leaves everything as it was.
+// table (never installed). A failure code fails the package, which then leaves everything as
+// it was.
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
@@ -50,5 +50,23 @@ extern "C" __declspec(dllexport) UINT __stdcall ForgetAutostart(MSIHANDLE instal
     if (folder.empty()) return ERROR_INSTALL_FAILURE;
     if (brisora::package::ForgetAutostartOf(folder)) return ERROR_SUCCESS;
     Log(install, L"Brisora: could not delete the Run value \"Brisora\".");
+    return ERROR_INSTALL_FAILURE;
+}
+
+// An upgrade keeps the start with Windows. Windows tells the older package's removal that it is
+// part of an upgrade (UPGRADINGPRODUCTCODE), but Wine's msiexec does not, so that removal may
+// have forgotten it: the newer package notes the command before and writes it back after.
+constexpr wchar_t kAutostartProperty[] = L"BRISORA_AUTOSTART";
+
+extern "C" __declspec(dllexport) UINT __stdcall RememberAutostart(MSIHANDLE install) {
+    const std::optional<std::wstring> command = brisora::package::AutostartCommand();
+    if (command) MsiSetPropertyW(install, kAutostartProperty, command->c_str());
+    return ERROR_SUCCESS;
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall RestoreAutostart(MSIHANDLE install) {
+    const std::wstring command = Property(install, kAutostartProperty);
+    if (command.empty() || brisora::package::RestoreAutostart(command)) return ERROR_SUCCESS;
+    Log(install, L"Brisora: could not keep the Run value \"Brisora\".");
     return ERROR_INSTALL_FAILURE;
 }
