@@ -19,6 +19,7 @@ BRISORA_PACKAGES=(
   "xvfb:/usr/bin/Xvfb"
   "xauth:/usr/bin/xauth"
   "fonts-wine:/usr/share/wine/fonts/wingding.ttf"
+  "wixl:/usr/bin/wixl"
 )
 
 brisora_log() { printf '[brisora] %s\n' "$*" >&2; }

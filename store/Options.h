@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BrisoraVersion.h"  // generated from the project version
 #include "base/SecLevel.h"
 
 namespace brisora {
@@ -27,7 +28,7 @@ public:
     bool ClearOnStartUp = false;
     bool RemoveAll = false;
     bool AutoCleanOnProgStartUp = false;
-    std::string Version = "1.10";  // not stored
+    std::string Version = BRISORA_VERSION_TEXT;  // not stored
     bool FirstRun = true;  // not stored: the registry held no "IEDetectPeriod" at the load
 
     // Reads every stored value and writes the current value of each missing one back. The first
