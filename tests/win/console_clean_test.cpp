@@ -64,5 +64,24 @@ TEST_F(ConsoleCleanTest, RemovesEveryFileWithoutAPauseBeforeAny) {
     EXPECT_EQ(sleepCalls, 0);
 }
 
+// On a console each file's turn rewrites one line in place, and the line is blank again before
+// the summary; redirected output (above) holds the summary alone.
+TEST_F(ConsoleCleanTest, OnAConsoleCountsTheFilesOnOneLineThatTheSummaryReplaces) {
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = UrlCacheFolders().at(0) + "\\Content.IE5\\AB12CD34\\f" + std::to_string(i) + ".htm";
+        cache.AddContent("http://site.test/" + std::to_string(i) + ".htm", path);
+        files.AddFile(path, "x");
+    }
+    cli::CommandContext context{cache, files, out, err, true};
+
+    EXPECT_EQ(cli::RunClean({}, context), cli::kExitOk) << err.str();
+
+    std::string expected;
+    for (int c = 1; c <= 10; ++c) expected += "\r" + std::to_string(c) + " of 10 files";
+    expected += "\r" + std::string(14, ' ') + "\r";  // "10 of 10 files" is the longest text shown
+    expected += "10 files removed, 0 files left in place, 10 cache entries and 0 history entries deleted\n";
+    EXPECT_EQ(out.str(), expected);
+}
+
 }  // namespace
 }  // namespace brisora::wintest
