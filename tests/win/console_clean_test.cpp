@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -64,8 +65,8 @@ TEST_F(ConsoleCleanTest, RemovesEveryFileWithoutAPauseBeforeAny) {
     EXPECT_EQ(sleepCalls, 0);
 }
 
-// On a console each file's turn rewrites one line in place, and the line is blank again before
-// the summary; redirected output (above) holds the summary alone.
+// On a console the files are counted on one line, rewritten in place, and the line is blank
+// again before the summary; redirected output (above) holds the summary alone.
 TEST_F(ConsoleCleanTest, OnAConsoleCountsTheFilesOnOneLineThatTheSummaryReplaces) {
     for (int i = 0; i < 10; ++i) {
         const std::string path = UrlCacheFolders().at(0) + "\\Content.IE5\\AB12CD34\\f" + std::to_string(i) + ".htm";
@@ -76,11 +77,11 @@ TEST_F(ConsoleCleanTest, OnAConsoleCountsTheFilesOnOneLineThatTheSummaryReplaces
 
     EXPECT_EQ(cli::RunClean({}, context), cli::kExitOk) << err.str();
 
-    std::string expected;
-    for (int c = 1; c <= 10; ++c) expected += "\r" + std::to_string(c) + " of 10 files";
-    expected += "\r" + std::string(14, ' ') + "\r";  // "10 of 10 files" is the longest text shown
-    expected += "10 files removed, 0 files left in place, 10 cache entries and 0 history entries deleted\n";
-    EXPECT_EQ(out.str(), expected);
+    // Which counts between the first and the last are drawn depends on the clock.
+    const std::string summary = "10 files removed, 0 files left in place, 10 cache entries and 0 history entries deleted\n";
+    EXPECT_TRUE(std::regex_match(out.str(), std::regex("\r1 of 10 files(\r[2-9] of 10 files)*\r10 of 10 files\r {14}\r" +
+                                                       summary)))
+        << out.str();
 }
 
 }  // namespace
