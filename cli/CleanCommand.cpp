@@ -1,9 +1,10 @@
-// brisora-cli clean: the silent clean run, with one summary line.
+// brisora-cli clean: the silent clean run, with one summary line (and a progress line on a console).
 #include <ostream>
 
 #include "cli/CleanServices.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleProgressLine.h"
 #include "cli/ConsoleRunWindows.h"
 #include "cli/ConsoleSettings.h"
 #include "engine/StopFlag.h"
@@ -16,12 +17,16 @@ int RunClean(const std::vector<std::string>& arguments, CommandContext& context)
     if (!UrlCacheAvailable(context)) return kExitFailed;
 
     const ConsoleSettings settings;
-    ConsoleRunWindows windows;  // a silent run shows nothing and doesn't pause
+    // A silent run shows no window and doesn't pause; on a console it counts the files. In a
+    // file or pipe the '\r' rewrites would pile up, so there the summary stays the only output.
+    ConsoleProgressLine progress(context.out);
+    ConsoleRunWindows windows(context.outIsConsole ? &progress : nullptr);
     CleanRunServices services = MakeCleanServices(context, windows, settings.Get());
     CleanRunReport report;
     StopRequested = false;
     RemoveTraces("Removing traces...", false, services, &report);
     StopRequested = true;
+    progress.Clear();
 
     context.out << report.filesRemoved << " files removed, " << report.filesLeft
                 << " files left in place, " << report.entriesDeleted << " cache entries and "

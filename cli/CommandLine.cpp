@@ -12,11 +12,17 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
 }
 
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
-                                          const std::vector<KnownOption>& known, std::string& error) {
+                                          const std::vector<KnownOption>& known, std::string& error,
+                                          std::size_t maxPositionals) {
     ParsedOptions parsed;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
+        const bool isOption = argument.rfind("--", 0) == 0 && argument.size() > 2;
+        if (!isOption && argument != "--" && parsed.positionals.size() < maxPositionals) {
+            parsed.positionals.push_back(argument);
+            continue;
+        }
+        if (!isOption) {
             error = "unexpected argument '" + argument + "'";
             return std::nullopt;
         }

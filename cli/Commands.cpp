@@ -54,11 +54,40 @@ const std::vector<Command>& AllCommands() {
          "place because they could not be removed (held open by another program, access\n"
          "denied; their cache entries stay for the next clean), cache entries deleted and\n"
          "history entries deleted. Like every command it reads the settings and never\n"
-         "writes them, not even their defaults into an empty registry.\n"
+         "writes them, not even their defaults into an empty registry. On a console a line\n"
+         "\"c of n files\" shows the progress until the summary replaces it; redirected\n"
+         "output holds the summary alone.\n"
          "\n"
          "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable, black\n"
          "list unreadable: nothing removed), 2 bad arguments, 3 some files left in place.\n",
          RunClean, false},
+        {"blacklist", "list the black list, add a site to it or remove one",
+         "usage: brisora-cli blacklist list\n"
+         "       brisora-cli blacklist add URL [--kinds LIST] [--level N]\n"
+         "       brisora-cli blacklist remove SITE\n"
+         "\n"
+         "Works on the black list beside this program (blist.dat), the one the program's\n"
+         "black-list editor and its clean use. A change is saved completely or not at all.\n"
+         "\n"
+         "list     one line per entry, in the order a clean processes them, tab separated:\n"
+         "         SITE KINDS LEVEL LEVEL-NAME, where KINDS are the trace kinds removed\n"
+         "         (\"none\" when none is) and LEVEL the security level (0-4).\n"
+         "add      adds the site the black-list editor makes of URL (http://www.abc.com/x\n"
+         "         gives abc.com) and prints its new line.\n"
+         "  --kinds LIST  comma-separated trace kinds: pages, images, other, cookies, history\n"
+         "                (default: all five)\n"
+         "  --level N     0 Delete, 1 Wipe by zero data, 2 Wipe by random data, 3 Stop\n"
+         "                software recovery (2 passes), 4 Stop hardware recovery (DoD)\n"
+         "                (default: the program's default security level)\n"
+         "         A site that is already listed is not added again: remove it first.\n"
+         "remove   removes the entry whose site is exactly SITE, as 'list' prints it (every\n"
+         "         such entry, should the list hold the site twice), and prints its line.\n"
+         "\n"
+         "Exit codes: 0 done, 1 failed (black list unreadable or not saved, site already\n"
+         "listed or not listed, output not written): the file is unchanged, 2 bad\n"
+         "arguments (unknown kind, level outside 0-4, a URL without a site name): the\n"
+         "file is unchanged.\n",
+         RunBlacklist, false},
     };
     return commands;
 }

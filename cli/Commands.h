@@ -22,6 +22,8 @@ struct CommandContext {
     IFileSystem& files;
     std::ostream& out;
     std::ostream& err;
+    // `out` is a console (not a file, pipe or NUL): it may show a progress line rewritten with '\r'.
+    bool outIsConsole = false;
 };
 
 struct Command {
@@ -38,6 +40,7 @@ const std::vector<Command>& AllCommands();
 int RunSites(const std::vector<std::string>& arguments, CommandContext& context);
 int RunPreview(const std::vector<std::string>& arguments, CommandContext& context);
 int RunClean(const std::vector<std::string>& arguments, CommandContext& context);
+int RunBlacklist(const std::vector<std::string>& arguments, CommandContext& context);
 
 // False, with a message on stderr, when the URL cache functions can't be loaded.
 bool UrlCacheAvailable(CommandContext& context);

@@ -1,6 +1,8 @@
-// The clean run's windows for the console: nothing is shown and nothing pauses.
+// The clean run's windows for the console: no window is shown and nothing pauses; at most a
+// progress line counts the files.
 #pragma once
 
+#include "cli/ConsoleProgressLine.h"
 #include "engine/CleanRunWindows.h"
 
 namespace brisora::cli {
@@ -9,6 +11,9 @@ namespace brisora::cli {
 // for; if one were, the answer is the safe one (no confirmation, no progress window).
 class ConsoleRunWindows final : public ICleanRunWindows {
 public:
+    // With a progress line (owned by the caller), each file's turn is shown on it.
+    explicit ConsoleRunWindows(ConsoleProgressLine* progress = nullptr) : progress_(progress) {}
+
     void ShowWaitWindow(const std::string&) override {}
     void CloseWaitWindow() override {}
     bool ConfirmSecureDelete(const std::string&) override { return false; }
@@ -23,6 +28,9 @@ public:
     // The program pauses before each file to keep its windows responsive during a clean; the
     // console has no window, and 50 ms per file made most of a long clean's time.
     void Wait(unsigned) override {}
+    void FileTurn(std::size_t c, std::size_t n) override {
+        if (progress_) progress_->Show(c, n);
+    }
 
 private:
     class NoBar final : public IProgressBar {
@@ -31,6 +39,7 @@ private:
         void SetPosition(int) override {}
     };
     NoBar noBar_;
+    ConsoleProgressLine* progress_;
 };
 
 }  // namespace brisora::cli

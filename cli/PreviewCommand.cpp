@@ -7,31 +7,12 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleRunWindows.h"
 #include "cli/ConsoleSettings.h"
+#include "cli/TraceKinds.h"
 #include "engine/MyIECacheList.h"
 
 namespace brisora::cli {
 
 namespace {
-
-struct KindSwitches {
-    bool pages = false, images = false, other = false, cookies = false, history = false;
-};
-
-// Fills `kinds` from "pages,images,..."; false with `error` for an unknown or empty item.
-bool ParseKinds(const std::string& list, KindSwitches& kinds, std::string& error) {
-    for (const std::string& item : SplitList(list)) {
-        if (item == "pages") kinds.pages = true;
-        else if (item == "images") kinds.images = true;
-        else if (item == "other") kinds.other = true;
-        else if (item == "cookies") kinds.cookies = true;
-        else if (item == "history") kinds.history = true;
-        else {
-            error = "unknown trace kind '" + item + "' (use pages, images, other, cookies, history)";
-            return false;
-        }
-    }
-    return true;
-}
 
 // The clean run's own analysis, without its deletions, printed in removal order.
 int PreviewClean(CommandContext& context) {
@@ -80,7 +61,7 @@ int RunPreview(const std::vector<std::string>& arguments, CommandContext& contex
             site = SiteNameFromUrl(url);
             if (site.empty()) return UsageError(context, "preview", "'" + url + "' gives an empty site name");
         }
-        KindSwitches kinds{true, true, true, true, true};
+        KindSwitches kinds = kAllKinds;
         if (const auto kindsText = options->Value("kinds")) {
             kinds = {};
             if (!ParseKinds(*kindsText, kinds, error)) return UsageError(context, "preview", error);

@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleCrashReport.h"
+#include "cli/ConsoleOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/UrlCache.h"
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     // A damaged cache index can make the platform's cache library fault inside a walk.
     InstallConsoleCrashReport();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    CommandContext context{brisora::SystemUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr};
+    CommandContext context{brisora::SystemUrlCache(), brisora::SystemFileSystem(), std::cout, std::cerr,
+                           StandardOutputIsConsole()};
     if (arguments.empty()) {
         PrintOverview(std::cerr);
         return kExitUsage;

@@ -152,6 +152,7 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         if (StopRequested) { stopped = true; break; }
         windows.Wait(kPauseBeforeEachFileMs);
         ++c;
+        windows.FileTurn(c, n);
         if (interactive) {
             const std::string counter = std::to_string(c) + " of " + std::to_string(n);
             windows.SetProgressTitle("[" + counter + "] " + caption);

@@ -2,6 +2,7 @@
 // confirmation and the progress window. Implemented by dialogs/ on Windows and by test fakes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/Progress.h"
@@ -29,6 +30,11 @@ public:
 
     // The pause before each file (50 ms in the program; injectable so tests stay fast).
     virtual void Wait(unsigned milliseconds) = 0;
+
+    // Told before each file's turn that it is file `c` of `n`, in every run. A silent run opens
+    // no progress window, so this is how a front end without one (the console) still shows how
+    // far the run got; the program's windows show the counter in the progress window instead.
+    virtual void FileTurn(std::size_t /*c*/, std::size_t /*n*/) {}
 };
 
 }  // namespace brisora

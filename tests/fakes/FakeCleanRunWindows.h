@@ -2,6 +2,7 @@
 // that lets a test act (press STOP, throw) at any call.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     std::string confirmedText;  // what the confirmation listed
     // Called with every log line after it is written.
     std::function<void(const std::string&)> onCall;
+    // Called with each file's turn (not logged, so the logs of the window calls stay as they are).
+    std::function<void(std::size_t c, std::size_t n)> onFileTurn;
 
     void ShowWaitWindow(const std::string& text) override { Log("ShowWait " + text); }
     void CloseWaitWindow() override { Log("CloseWait"); }
@@ -38,6 +41,9 @@ public:
     IProgressBar& PassBar() override { return passBar_; }
     void CloseProgressWindow() override { Log("CloseProgress"); }
     void Wait(unsigned milliseconds) override { Log("Wait " + std::to_string(milliseconds)); }
+    void FileTurn(std::size_t c, std::size_t n) override {
+        if (onFileTurn) onFileTurn(c, n);
+    }
     void RepaintWindow() override { Log("Repaint"); }
     void HandleOnePendingEvent() override { Log("Event"); }
 

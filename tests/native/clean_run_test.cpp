@@ -136,6 +136,30 @@ TEST_F(CleanRunTest, ShowsTheCounterInTitleTextAndBarForEveryFile) {
     EXPECT_EQ(log.back(), "CloseProgress");
 }
 
+// The console shows "c of n files" from this; a silent run has no other sign of progress.
+TEST_F(CleanRunTest, TellsEachFilesTurnBeforeItsWipeInSilentAndInteractiveRuns) {
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive ? "interactive" : "silent");
+        log.clear();
+        AddCached("C:\\a.htm", "http://abc/a");
+        AddCached("C:\\bb.htm", "http://abc/b");
+        AddCached("C:\\ccc.htm", "http://abc/c");
+        blackList.clear();
+        blackList.push_back(Site("abc", slDelete));
+        windows.onFileTurn = [this](std::size_t c, std::size_t n) {
+            log.push_back("Turn " + std::to_string(c) + " of " + std::to_string(n));
+        };
+
+        Run(interactive);
+
+        std::vector<std::string> turnsAndWipes;
+        for (const auto& line : log)
+            if (line.rfind("Turn ", 0) == 0 || line.rfind("Wipe ", 0) == 0) turnsAndWipes.push_back(line);
+        EXPECT_EQ(turnsAndWipes, (std::vector<std::string>{"Turn 1 of 3", "Wipe C:\\a.htm", "Turn 2 of 3",
+                                                           "Wipe C:\\bb.htm", "Turn 3 of 3", "Wipe C:\\ccc.htm"}));
+    }
+}
+
 TEST_F(CleanRunTest, WipesEachFileAtTheLevelOfTheSiteThatSelectedItAfterDropsAndSort) {
     // Site "one" at level 4, site "two" at level 1, site "three" at level 3, site "four" at 0.
     AddCached("C:\\one-long-path.htm", "http://one/x");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -62,6 +63,25 @@ TEST_F(ConsoleCleanTest, RemovesEveryFileWithoutAPauseBeforeAny) {
 
     EXPECT_EQ(out.str(), "40 files removed, 0 files left in place, 40 cache entries and 0 history entries deleted\n");
     EXPECT_EQ(sleepCalls, 0);
+}
+
+// On a console the files are counted on one line, rewritten in place, and the line is blank
+// again before the summary; redirected output (above) holds the summary alone.
+TEST_F(ConsoleCleanTest, OnAConsoleCountsTheFilesOnOneLineThatTheSummaryReplaces) {
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = UrlCacheFolders().at(0) + "\\Content.IE5\\AB12CD34\\f" + std::to_string(i) + ".htm";
+        cache.AddContent("http://site.test/" + std::to_string(i) + ".htm", path);
+        files.AddFile(path, "x");
+    }
+    cli::CommandContext context{cache, files, out, err, true};
+
+    EXPECT_EQ(cli::RunClean({}, context), cli::kExitOk) << err.str();
+
+    // Which counts between the first and the last are drawn depends on the clock.
+    const std::string summary = "10 files removed, 0 files left in place, 10 cache entries and 0 history entries deleted\n";
+    EXPECT_TRUE(std::regex_match(out.str(), std::regex("\r1 of 10 files(\r[2-9] of 10 files)*\r10 of 10 files\r {14}\r" +
+                                                       summary)))
+        << out.str();
 }
 
 }  // namespace

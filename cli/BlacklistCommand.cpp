@@ -1,0 +1,140 @@
+// brisora-cli blacklist: lists and changes the black list beside the program, through the same
+// store (and its atomic save) as the black-list editor.
+#include <algorithm>
+#include <ostream>
+
+#include "base/SecLevel.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleSettings.h"
+#include "cli/TraceKinds.h"
+#include "dialogs/SecLevelNames.h"
+#include "engine/MyIECacheList.h"
+#include "store/BlackList.h"
+
+namespace brisora::cli {
+
+namespace {
+
+constexpr const char* kCommand = "blacklist";
+
+KindSwitches KindsOf(const TBlackListItem& item) {
+    return {item.WebPages, item.WebImages, item.WebOther, item.Cookies, item.History};
+}
+
+// One entry as `list` prints it: SITE TAB KINDS TAB LEVEL TAB what the level does.
+void PrintEntry(std::ostream& out, const TBlackListItem& item) {
+    const TSecLevel effective = EffectiveSecLevel(item.SecLevel);
+    out << item.Site << '\t' << KindsText(KindsOf(item)) << '\t' << item.SecLevel << '\t';
+    // A hand-edited file may hold any level; say what the wipe really does with it.
+    if (effective != item.SecLevel) out << "outside 0-4, wiped as ";
+    out << SecLevelShortNames[effective] << '\n';
+}
+
+// "0" to "4" and nothing else: a level the editor's list can't show is never written.
+bool ParseLevel(const std::string& text, int32_t& level) {
+    if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + SecLevelCount) return false;
+    level = text[0] - '0';
+    return true;
+}
+
+std::string LevelChoices() {
+    std::string text;
+    for (int level = 0; level < SecLevelCount; ++level)
+        text += (level ? ", " : "") + std::to_string(level) + " " + std::string(SecLevelShortNames[level]);
+    return text;
+}
+
+int List(const std::vector<std::string>& arguments, CommandContext& context) {
+    std::string error;
+    if (!ParseOptions(arguments, {}, error)) return UsageError(context, kCommand, error);
+    TBlackList list;
+    LoadBlackList(list);
+    for (const auto& item : list) PrintEntry(context.out, *item);
+    // The listing is the result: one that could not be written must not pass for an empty list.
+    if (!context.out.flush()) {
+        context.err << "brisora-cli: the output could not be written\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int Add(const std::vector<std::string>& arguments, CommandContext& context) {
+    std::string error;
+    const auto options = ParseOptions(arguments, {{"kinds", true}, {"level", true}}, error, 1);
+    if (!options) return UsageError(context, kCommand, error);
+    if (options->positionals.empty()) return UsageError(context, kCommand, "'add' needs a URL");
+
+    // Every argument is checked before the file is read, so a bad one leaves it untouched.
+    TBlackListItem item;
+    const std::string& url = options->positionals[0];
+    item.Site = SiteNameFromUrl(url);
+    if (item.Site.empty()) return UsageError(context, kCommand, "'" + url + "' gives an empty site name");
+    KindSwitches kinds = kAllKinds;
+    if (const auto kindsText = options->Value("kinds")) {
+        kinds = {};
+        if (!ParseKinds(*kindsText, kinds, error)) return UsageError(context, kCommand, error);
+    }
+    item.WebPages = kinds.pages;
+    item.WebImages = kinds.images;
+    item.WebOther = kinds.other;
+    item.Cookies = kinds.cookies;
+    item.History = kinds.history;
+    if (const auto levelText = options->Value("level")) {
+        if (!ParseLevel(*levelText, item.SecLevel))
+            return UsageError(context, kCommand,
+                              "bad level '" + *levelText + "' (use one of " + LevelChoices() + ")");
+    } else {
+        // The editor's default; a stored default outside 0-4 is written as the level it is wiped at.
+        item.SecLevel = EffectiveSecLevel(ConsoleSettings().Get().SecLevel);
+    }
+
+    TBlackList list;
+    LoadBlackList(list);
+    // Two entries of one site would make 'remove' ambiguous and the stronger level win silently.
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry->Site == item.Site; });
+    if (listed) {
+        context.err << "brisora-cli: " << item.Site << " is already in the black list; remove it first to change it\n";
+        return kExitFailed;
+    }
+    list.push_back(std::make_unique<TBlackListItem>(item));
+    SaveBlackList(list);
+    PrintEntry(context.out, item);  // the site the URL became
+    return kExitOk;
+}
+
+int Remove(const std::vector<std::string>& arguments, CommandContext& context) {
+    std::string error;
+    const auto options = ParseOptions(arguments, {}, error, 1);
+    if (!options) return UsageError(context, kCommand, error);
+    if (options->positionals.empty()) return UsageError(context, kCommand, "'remove' needs a site as 'list' prints it");
+    const std::string& site = options->positionals[0];
+
+    TBlackList list;
+    LoadBlackList(list);
+    // Every entry of that exact text goes (a list the editor made may hold one site twice).
+    const auto removed = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) { return entry->Site != site; });
+    if (removed == list.end()) {
+        context.err << "brisora-cli: '" << site << "' is not in the black list (give the site exactly as 'list' prints it)\n";
+        return kExitFailed;
+    }
+    TBlackList kept;
+    for (auto entry = list.begin(); entry != removed; ++entry) kept.push_back(std::move(*entry));
+    SaveBlackList(kept);
+    for (auto entry = removed; entry != list.end(); ++entry) PrintEntry(context.out, **entry);
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunBlacklist(const std::vector<std::string>& arguments, CommandContext& context) {
+    const std::string action = arguments.empty() ? "" : arguments[0];
+    const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    if (action == "list") return List(rest, context);
+    if (action == "add") return Add(rest, context);
+    if (action == "remove") return Remove(rest, context);
+    return UsageError(context, kCommand,
+                      action.empty() ? "give list, add URL or remove SITE" : "unknown action '" + action + "'");
+}
+
+}  // namespace brisora::cli

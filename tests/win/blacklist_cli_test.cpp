@@ -1,0 +1,210 @@
+// End to end under Wine: brisora-cli's blacklist commands against the black list beside a private
+// copy of it, each case from a file's bytes to the bytes left, the output and the exit code.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_support.h"
+#include "urlcache_support.h"
+
+namespace brisora::wintest {
+namespace {
+
+constexpr const char* kSettingsKey = "Software\\Halvorn\\Brisora";
+
+// One record as the file keeps it: length, text, the five switches ("11011" = pages, images,
+// no other, cookies, history), two reserved bytes, level.
+std::string Record(const std::string& site, const char* switches, int32_t level) {
+    const auto int32 = [](int32_t value) {
+        std::string bytes;
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+        return bytes;
+    };
+    std::string record = int32(static_cast<int32_t>(site.size())) + site;
+    for (int i = 0; i < 5; ++i) record += static_cast<char>(switches[i] - '0');
+    return record + std::string(2, '\0') + int32(level);
+}
+
+std::string ListFile(const std::vector<std::string>& records) {
+    const auto count = static_cast<uint32_t>(records.size());
+    std::string file = {static_cast<char>(count), 0, 0, 0};
+    for (const std::string& record : records) file += record;
+    return file;
+}
+
+const std::string kAlpha = Record("alpha.test", "11011", 2);
+const std::string kBeta = Record("beta.test", "00000", 7);
+
+struct BlacklistCase {
+    const char* name;
+    std::optional<std::string> fileBefore;  // nothing: no blist.dat
+    std::optional<DWORD> settingsLevel;     // nothing: no settings key at all
+    std::vector<std::string> arguments;     // after "blacklist"
+    int exitCode;
+    std::optional<std::string> fileAfter;  // nothing: still no blist.dat
+    std::string out;
+    std::string errPart;  // a part of stderr that says what was wrong; "" when it must be empty
+};
+
+void PrintTo(const BlacklistCase& c, std::ostream* out) { *out << c.name; }
+
+// brisora-cli copied into a folder of its own, so its black list is the test's alone.
+class BlacklistCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "brisora-blcli-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        cli = folder + "brisora-cli.exe";
+        blackList = folder + "blist.dat";
+        ASSERT_TRUE(CopyFileA((Directory() + "brisora-cli.exe").c_str(), cli.c_str(), FALSE));
+        RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
+    }
+    void TearDown() override {
+        DeleteFileA(blackList.c_str());
+        DeleteFileA(cli.c_str());
+        RemoveDirectoryA(folder.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
+    }
+
+    void SetDefaultLevel(DWORD level) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "SecLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), sizeof(level));
+        RegCloseKey(key);
+    }
+    static bool SettingsKeyExists() {
+        HKEY key = nullptr;
+        const LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key);
+        if (key) RegCloseKey(key);
+        return result == ERROR_SUCCESS;
+    }
+    std::optional<std::string> FileNow() const {
+        if (GetFileAttributesA(blackList.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+        return ReadWholeFile(blackList);
+    }
+    ToolRun Blacklist(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all{"blacklist"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return RunProgram(cli, all);
+    }
+
+    std::string folder, cli, blackList;
+};
+
+class BlacklistCliTableTest : public BlacklistCliTest, public ::testing::WithParamInterface<BlacklistCase> {};
+
+TEST_P(BlacklistCliTableTest, GivesTheFileOutputAndExitCodeOfTheTable) {
+    const BlacklistCase& c = GetParam();
+    if (c.fileBefore) WriteWholeFile(blackList, *c.fileBefore);
+    if (c.settingsLevel) SetDefaultLevel(*c.settingsLevel);
+
+    const ToolRun run = Blacklist(c.arguments);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(FileNow(), c.fileAfter);
+    EXPECT_EQ(run.out, c.out);
+    if (c.errPart.empty())
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+    // The console reads the settings and never writes them, not even their defaults.
+    EXPECT_EQ(SettingsKeyExists(), c.settingsLevel.has_value());
+    // No temporary file of the save is left beside the list.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+const std::string kAlphaLine = "alpha.test\tpages,images,cookies,history\t2\tWipe by random data\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BlacklistCliTableTest,
+    ::testing::Values(
+        BlacklistCase{"ListWithoutAFileIsEmpty", {}, {}, {"list"}, 0, {}, "", ""},
+        BlacklistCase{"ListShowsKindsAndWhatALevelOutsideTheRangeDoes", ListFile({kAlpha, kBeta}), {}, {"list"}, 0,
+                      ListFile({kAlpha, kBeta}),
+                      kAlphaLine + "beta.test\tnone\t7\toutside 0-4, wiped as Stop hardware recovery (DoD)\n", ""},
+        BlacklistCase{"ListTakesNoArguments", ListFile({kAlpha}), {}, {"list", "alpha.test"}, 2, ListFile({kAlpha}), "",
+                      "unexpected argument 'alpha.test'"},
+
+        // add: the editor's conversion, all kinds, the settings' level; appended after the others.
+        BlacklistCase{"AddConvertsTheUrlWithTheDefaultsOfTheSettings", ListFile({kAlpha}), 3u,
+                      {"add", "HTTP://WWW.Example.COM/page.htm"}, 0,
+                      ListFile({kAlpha, Record("example.com", "11111", 3)}),
+                      "example.com\tpages,images,other,cookies,history\t3\tStop software recovery (2 passes)\n", ""},
+        BlacklistCase{"AddWithoutSettingsTakesTheDefaultLevelAndWritesNoSettings", {}, {}, {"add", "gamma.test"}, 0,
+                      ListFile({Record("gamma.test", "11111", 2)}),
+                      "gamma.test\tpages,images,other,cookies,history\t2\tWipe by random data\n", ""},
+        BlacklistCase{"AddStoresADefaultLevelOutsideTheRangeAsTheLevelItIsWipedAt", {}, 9u, {"add", "gamma.test"}, 0,
+                      ListFile({Record("gamma.test", "11111", 4)}),
+                      "gamma.test\tpages,images,other,cookies,history\t4\tStop hardware recovery (DoD)\n", ""},
+        BlacklistCase{"AddTakesKindsAndLevelBeforeOrAfterTheUrl", {}, 3u,
+                      {"add", "--level", "0", "http://gamma.test/x", "--kinds", "history,cookies"}, 0,
+                      ListFile({Record("gamma.test", "00011", 0)}), "gamma.test\tcookies,history\t0\tDelete\n", ""},
+
+        // Bad arguments: exit code 2 and the file as it was (or still none).
+        BlacklistCase{"AddRejectsALevelAboveFour", ListFile({kAlpha}), {}, {"add", "gamma.test", "--level", "5"}, 2,
+                      ListFile({kAlpha}), "", "bad level '5'"},
+        BlacklistCase{"AddRejectsANegativeLevel", ListFile({kAlpha}), {}, {"add", "gamma.test", "--level", "-1"}, 2,
+                      ListFile({kAlpha}), "", "bad level '-1'"},
+        BlacklistCase{"AddRejectsALevelThatIsNotANumber", {}, {}, {"add", "gamma.test", "--level", "2x"}, 2, {}, "",
+                      "bad level '2x' (use one of 0 Delete, 1 Wipe by zero data"},
+        BlacklistCase{"AddRejectsAnUnknownKind", ListFile({kAlpha}), {}, {"add", "gamma.test", "--kinds", "pages,video"},
+                      2, ListFile({kAlpha}), "", "unknown trace kind 'video'"},
+        BlacklistCase{"AddRejectsAnEmptyKind", ListFile({kAlpha}), {}, {"add", "gamma.test", "--kinds", "pages,"}, 2,
+                      ListFile({kAlpha}), "", "unknown trace kind ''"},
+        BlacklistCase{"AddRejectsAUrlWithoutASiteName", ListFile({kAlpha}), {}, {"add", "http:///index.htm"}, 2,
+                      ListFile({kAlpha}), "", "gives an empty site name"},
+        BlacklistCase{"AddNeedsAUrl", ListFile({kAlpha}), {}, {"add", "--level", "2"}, 2, ListFile({kAlpha}), "",
+                      "'add' needs a URL"},
+        BlacklistCase{"AddTakesOneUrl", {}, {}, {"add", "a.test", "b.test"}, 2, {}, "", "unexpected argument 'b.test'"},
+        BlacklistCase{"AnUnknownActionIsRejected", ListFile({kAlpha}), {}, {"show"}, 2, ListFile({kAlpha}), "",
+                      "unknown action 'show'"},
+        BlacklistCase{"AnActionIsNeeded", {}, {}, {}, 2, {}, "", "give list, add URL or remove SITE"},
+
+        // The list's state refuses the change: exit code 1 and the file as it was.
+        BlacklistCase{"AddRefusesASiteAlreadyListed", ListFile({kAlpha}), {}, {"add", "http://www.alpha.test/"}, 1,
+                      ListFile({kAlpha}), "", "alpha.test is already in the black list"},
+        BlacklistCase{"RemoveOfASiteNotListedChangesNothing", ListFile({kAlpha}), {}, {"remove", "ALPHA.test"}, 1,
+                      ListFile({kAlpha}), "", "'ALPHA.test' is not in the black list"},
+        BlacklistCase{"RemoveWithoutAFileCreatesNone", {}, {}, {"remove", "alpha.test"}, 1, {}, "",
+                      "'alpha.test' is not in the black list"},
+
+        // remove: the exact text, every entry of it, the others in their order.
+        BlacklistCase{"RemoveTakesTheSiteAsListed", ListFile({kBeta, kAlpha, Record("gamma.test", "10000", 1)}), {},
+                      {"remove", "alpha.test"}, 0, ListFile({kBeta, Record("gamma.test", "10000", 1)}), kAlphaLine, ""},
+        BlacklistCase{"RemoveTakesEveryEntryOfTheSite", ListFile({kAlpha, kBeta, Record("alpha.test", "00001", 4)}), {},
+                      {"remove", "alpha.test"}, 0, ListFile({kBeta}),
+                      kAlphaLine + "alpha.test\thistory\t4\tStop hardware recovery (DoD)\n", ""},
+        BlacklistCase{"RemoveOfTheLastEntryLeavesAnEmptyList", ListFile({kAlpha}), {}, {"remove", "alpha.test"}, 0,
+                      ListFile({}), kAlphaLine, ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A list another program holds open can't be read: nothing is changed, and the reason is named.
+TEST_F(BlacklistCliTest, AListHeldByAnotherProgramFailsWithoutChangingIt) {
+    WriteWholeFile(blackList, ListFile({kAlpha}));
+    HANDLE held = CreateFileA(blackList.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const ToolRun add = Blacklist({"add", "gamma.test", "--level", "1"});
+    const ToolRun list = Blacklist({"list"});
+    CloseHandle(held);
+
+    EXPECT_EQ(add.exitCode, 1);
+    EXPECT_NE(add.err.find("Cannot open file"), std::string::npos) << add.err;
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(FileNow(), ListFile({kAlpha}));
+}
+
+}  // namespace
+}  // namespace brisora::wintest
