@@ -63,6 +63,8 @@ bool TframeCachedSites::OnInitDialog() {
         SendMessageA(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(FBoldFont.get()), FALSE);
 
     HWND pages = Item(IDC_CS_PAGES);
+    // Narrow padding keeps the three page buttons on one row of the panel's width.
+    SendMessageA(pages, TCM_SETPADDING, 0, MAKELPARAM(4, 3));
     for (int i = 0; i < 3; ++i) {
         TCITEMA tab{};
         tab.mask = TCIF_TEXT;

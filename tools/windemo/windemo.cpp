@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     StartTick = GetTickCount();
     ShowMilliseconds = static_cast<DWORD>(std::atoi(argv[2]) * 1000);
     RectFile = argv[3];
+    SetCursorPos(0, 0);  // a pointer resting on a list would show its hint in the picture
     TCleanRunWindowsWin32 windows;
     if (which == "wait") {
         windows.ShowWaitWindow("Analyzing your computer, please wait...");
