@@ -72,19 +72,26 @@ int main(int argc, char** argv) {
     Run.rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     NoShell shell;
 
-    // One plain walk of every entry, the floor of any reading of this cache.
-    std::vector<double> walks;
-    size_t entries = 0;
-    for (int i = 0; i < 3; ++i) {
-        TIECache cache(PlatformUrlCache());
-        cache.SetFilterOptions(TFilterOptions::All());
-        size_t count = 0;
-        cache.SetOnEntry([&](TIECache&, bool&) { ++count; });
-        const double start = NowMs();
-        cache.RetrieveEntries(0);
-        walks.push_back(NowMs() - start);
-        entries = count;
-    }
+    // Plain walks, the floor of any reading of this cache: every entry (no pattern), and the
+    // content container alone (the pattern of the dialog's longest walk).
+    const auto plainWalk = [](TSearchPattern pattern, size_t& entries) {
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i) {
+            TIECache cache(PlatformUrlCache());
+            cache.SetFilterOptions(TFilterOptions::All());
+            cache.SetSearchPattern(pattern);
+            size_t count = 0;
+            cache.SetOnEntry([&](TIECache&, bool&) { ++count; });
+            const double start = NowMs();
+            cache.RetrieveEntries(0);
+            times.push_back(NowMs() - start);
+            entries = count;
+        }
+        return Median(times);
+    };
+    size_t allEntries = 0, contentEntries = 0;
+    const double allWalk = plainWalk(spAll, allEntries);
+    const double contentWalk = plainWalk(spUrl, contentEntries);
 
     const double openStart = NowMs();
     TfrmAddSite form(PlatformUrlCache(), shell);
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
     SetTimer(nullptr, 0, 50, SelectTimer);
     form.ShowModal(nullptr);
 
-    std::printf("plain walk of all %zu entries      %8.0f ms (median of 3)\n", entries, Median(walks));
+    std::printf("plain walk, no pattern (%zu entries)   %8.0f ms (median of 3)\n", allEntries, allWalk);
+    std::printf("plain walk, content (%zu entries)      %8.0f ms (median of 3)\n", contentEntries, contentWalk);
     std::printf("add-site dialog's read (3 walks)   %8.0f ms (%zu sites)\n", openMs, sites.size());
     std::printf("select bigsite.test, lists filled  %8.0f ms (median of %d; %d cached files listed)\n",
                 Median(Run.selections), Run.rounds, Run.files);

@@ -45,9 +45,9 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 // One record of "blist.dat": length, name, the five switches, two reserved bytes, the level.
 Bytes Record(const std::string& site, std::initializer_list<uint8_t> switches, uint8_t level) {
     Bytes b = {static_cast<uint8_t>(site.size()), 0, 0, 0};
-    b.insert(b.end(), site.begin(), site.end());
-    b.insert(b.end(), switches);
-    b.insert(b.end(), {0, 0, level, 0, 0, 0});
+    for (char c : site) b.push_back(static_cast<uint8_t>(c));
+    for (uint8_t on : switches) b.push_back(on);
+    for (uint8_t byte : {uint8_t{0}, uint8_t{0}, level, uint8_t{0}, uint8_t{0}, uint8_t{0}}) b.push_back(byte);
     return b;
 }
 
