@@ -3,8 +3,26 @@
 
 #include <windows.h>
 
+#include <functional>
+
+#include "platform/Shell.h"
+#include "platform/UrlCache.h"
+#include "store/BlackList.h"
+
 namespace brisora {
 
+// What the editor reads and writes besides the settings `Options`.
+struct BlackListEditorServices {
+    IUrlCache& cache;  // read by the add-site dialog's browser
+    IShell& shell;     // opens what the browser's pages show
+    std::function<void(TBlackList&)> loadBlackList;        // may raise: the editor then doesn't open
+    std::function<void(const TBlackList&)> saveBlackList;  // may raise: the error is shown
+};
+
+// With the system's cache, shell and "blist.dat" beside the program. Never throws: errors are
+// shown to the user.
 void ShowBlackListEditor(HWND owner);
+// True when the user left with "Close" (even when a save then failed and its error was shown).
+bool ShowBlackListEditor(HWND owner, const BlackListEditorServices& services);
 
 }  // namespace brisora

@@ -31,6 +31,41 @@
 #define IDA_ABOUT 216
 #define IDA_EXIT 217
 
+// The cached-sites browser: a child template that the add-site dialog embeds.
+#define IDD_CACHED_SITES_FRAME 300
+#define IDC_CS_SELECT_LABEL 301
+#define IDC_CS_TRACES_LABEL 302
+#define IDC_CS_TOTAL 303
+#define IDC_CS_CURRENT 304
+#define IDC_CS_SITES 305
+#define IDC_CS_PAGES 306
+#define IDC_CS_FILES 307
+#define IDC_CS_COOKIES 308
+#define IDC_CS_HISTORY 309
+#define IDM_CS_OPEN_SELECTED 310
+
+// The add-site dialog: the browser on top, the site URL below ("Add site" is IDOK).
+#define IDD_ADD_SITE 320
+#define IDC_AS_URL_LABEL 321
+#define IDC_AS_SITE_URL 322
+
+// The black list editor "Sites Black List" ("Close" is the default button).
+#define IDD_BLACK_LIST 340
+#define IDC_BL_SITES 341
+#define IDC_BL_GROUP 342
+#define IDC_BL_WEB_PAGES 343
+#define IDC_BL_WEB_IMAGES 344
+#define IDC_BL_WEB_OTHER 345
+#define IDC_BL_COOKIES 346
+#define IDC_BL_HISTORY 347
+#define IDC_BL_LEVEL_LABEL 348
+#define IDC_BL_LEVEL 349
+#define IDC_BL_ADD 350
+#define IDC_BL_EDIT 351
+#define IDC_BL_REMOVE 352
+#define IDC_BL_CLOSE 353
+#define IDC_BL_REMOVE_ALL 354
+
 // The preferences dialog (500-549).
 #define IDD_PREFERENCES 500
 #define IDC_PREF_AUTOSTART 501

@@ -1,18 +1,23 @@
 // Shows one of the program's windows with sample content for a while, for screenshots:
-//   windemo wait|progress|confirm|prefs|wizard1..wizard5|about SECONDS RECTFILE
+//   windemo wait|progress|confirm|prefs|wizard1..wizard5|about|editor|editor-removeall|addsite SECONDS RECTFILE
+// The editor and the add-site dialog list the sites of the current user's URL cache.
 // RECTFILE receives "x y width height" of the window (screen pixels) once it is up.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/OptionsForm.h"
 #include "dialogs/About.h"
+#include "dialogs/AddSiteForm.h"
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "dialogs/RemoveFilesConfirmDlg.h"
 #include "dialogs/WizardDlg.h"
+#include "dialogs/restorefrm.h"
 #include "resources/resource.h"
+#include "store/Options.h"
 
 namespace {
 
@@ -83,6 +88,13 @@ void CALLBACK ModalTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (!form) return;
     if (!RectWritten) {
         for (int page = 0; page < WizardPage; ++page) SendMessageA(GetDlgItem(form, IDC_WIZ_NEXT), BM_CLICK, 0, 0);
+
+// Writes the rect of the dialog titled `title` once it shows, and ends it when the time is up.
+const char* ShownTitle = nullptr;
+void CALLBACK ShownDialogTimer(HWND, UINT, UINT_PTR, DWORD) {
+    HWND form = FindWindowA("#32770", ShownTitle);
+    if (!form || !IsWindowVisible(form)) return;
+    if (!RectWritten) {
         WriteRect(form);
         RectWritten = true;
     }
@@ -97,17 +109,58 @@ void ShowModalDemo(const char* caption, void (*show)(HWND)) {
 
 void NoEditor(HWND) {}
 
+// Selects the first site in the add-site dialog as a click would, once it shows.
+void CALLBACK SelectSiteTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND form = FindWindowA("#32770", "Add site");
+    if (!form || !IsWindowVisible(form)) return;
+    KillTimer(nullptr, timer);
+    HWND frame = FindWindowExA(form, nullptr, "#32770", nullptr);
+    HWND sites = GetDlgItem(frame, IDC_CS_SITES);
+    const auto count = SendMessageA(sites, LB_GETCOUNT, 0, 0);
+    SendMessageA(sites, LB_SETCURSEL, count > 1 ? 1 : 0, 0);
+    SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDC_CS_SITES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(sites));
+}
+
+class TNoShell final : public IShell {
+public:
+    void OpenFile(const std::string&, const std::string&) override {}
+    void OpenDocument(const std::string&) override {}
+};
+
+TBlackListItem* SampleItem(TBlackList& list, const char* site, bool pages, bool images, bool other, bool cookies,
+                           bool history, int32_t level) {
+    list.push_back(std::make_unique<TBlackListItem>(TBlackListItem{site, pages, images, other, cookies, history, 0, 0, level}));
+    return list.back().get();
+}
+
+void ShowEditor(bool removeAll) {
+    Options.RemoveAll = removeAll;
+    Options.SecLevel = slTwoPass;
+    TNoShell shell;
+    const BlackListEditorServices services{SystemUrlCache(), shell,
+                                           [](TBlackList& list) {
+                                               SampleItem(list, "northwind-shop.test", true, true, false, true, true, slRandomWipe);
+                                               SampleItem(list, "tracker-ads.test", true, true, true, true, false, slDoD);
+                                               SampleItem(list, "example-daily.test", false, false, false, true, true, slZeroWipe);
+                                           },
+                                           [](const TBlackList&) {}};
+    ShownTitle = "Sites Black List";
+    SetTimer(nullptr, 0, 100, ShownDialogTimer);
+    ShowBlackListEditor(nullptr, services);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: windemo wait|progress|confirm|prefs|wizard1..wizard5|about SECONDS RECTFILE\n");
+        std::fprintf(stderr, "usage: windemo wait|progress|confirm|prefs|wizard1..wizard5|about|editor|editor-removeall|addsite SECONDS RECTFILE\n");
         return 2;
     }
     const std::string which = argv[1];
     StartTick = GetTickCount();
     ShowMilliseconds = static_cast<DWORD>(std::atoi(argv[2]) * 1000);
     RectFile = argv[3];
+    SetCursorPos(0, 0);  // a pointer resting on a list would show its hint in the picture
     TCleanRunWindowsWin32 windows;
     if (which == "wait") {
         windows.ShowWaitWindow("Analyzing your computer, please wait...");
@@ -136,6 +189,15 @@ int main(int argc, char** argv) {
         ShowModalDemo("Brisora", [](HWND owner) { ShowSetupWizard(owner, NoEditor); });
     } else if (which == "about") {
         ShowModalDemo("About", ShowAboutBox);
+    } else if (which == "editor" || which == "editor-removeall") {
+        ShowEditor(which == "editor-removeall");
+    } else if (which == "addsite") {
+        TNoShell shell;
+        TfrmAddSite form(SystemUrlCache(), shell);
+        ShownTitle = "Add site";
+        SetTimer(nullptr, 0, 100, SelectSiteTimer);
+        SetTimer(nullptr, 0, 100, ShownDialogTimer);
+        form.ShowModal(nullptr);
     } else {
         return 2;
     }

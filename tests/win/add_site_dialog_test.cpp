@@ -1,0 +1,211 @@
+// The add-site dialog and its cached-sites browser against a cache filled by cacheseed, driven
+// from inside the modal loop: the sites, the three pages and their counts, what each page
+// opens, the refused blank URL, and what one showing leaves for the next.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/AddSiteForm.h"
+#include "editor_support.h"
+#include "platform/win32/ShellWin32.h"
+#include "urlcache_support.h"
+#include "win/WindowDriver.h"
+
+namespace brisora {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Control ids of the templates (resources/resource.h).
+constexpr int kSites = 305, kPages = 306, kFiles = 307, kCookies = 308, kHistory = 309, kOpenSelected = 310;
+constexpr int kTotal = 303, kCurrent = 304, kSiteUrl = 322;
+
+const char kFixture[] =
+    "content http://www.shop.test/index.htm index.htm 100\n"
+    "content https://SHOP.test/logo.gif logo.gif 200\n"  // another scheme and case: the same site
+    "content http://news.test:8080/a.html a.html 50\n"    // another port: a site of its own
+    "content http://news.test/b.html b.html 60\n"
+    "cookie http://www.shop.test/ id=1\n"
+    "history http://www.shop.test/index.htm\n"
+    "history http://news.test/b.html\n";
+
+std::string NamePart(const std::string& path) { return path.substr(path.find_last_of("\\:") + 1); }
+
+Strings Sorted(Strings rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The frame is the dialog's one child dialog.
+HWND FrameOf(HWND form) { return FindWindowExA(form, nullptr, "#32770", nullptr); }
+
+void ShowPage(HWND frame, int page) {
+    HWND pages = GetDlgItem(frame, kPages);
+    SendMessageA(pages, TCM_SETCURSEL, page, 0);
+    NMHDR changed{pages, static_cast<UINT_PTR>(kPages), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(frame, WM_NOTIFY, kPages, reinterpret_cast<LPARAM>(&changed));
+}
+
+class AddSiteDialog : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wintest::ClearUrlCache();
+        Seeded = new std::map<std::string, std::string>(wintest::Seed(kFixture));
+    }
+    static void TearDownTestSuite() {
+        delete Seeded;
+        Seeded = nullptr;
+    }
+    static std::string PathOf(const std::string& url) { return Seeded->at(url); }
+    static std::map<std::string, std::string>* Seeded;
+};
+std::map<std::string, std::string>* AddSiteDialog::Seeded = nullptr;
+
+TEST_F(AddSiteDialog, ShowsTheSitesAndTheSelectedSitesTracesAndOpensTheActivePagesRow) {
+    wintest::WalkNotingCache cache;
+    wintest::RecordingShell shell;
+    TfrmAddSite form(cache, shell);
+    EXPECT_EQ(cache.walks, (Strings{"Cookie:", "Visited:", ""}));
+
+    Strings sites, firstFiles, files, cookies, history, opened;
+    std::string total, firstCurrent, current, box, cookieFile;
+    test::TWindowDriver driver("Add site", [&](HWND window) {
+        HWND frame = FrameOf(window);
+        sites = wintest::ListRows(GetDlgItem(frame, kSites));
+        firstFiles = wintest::ListRows(GetDlgItem(frame, kFiles));
+        firstCurrent = test::WindowText(GetDlgItem(frame, kCurrent));
+
+        wintest::UserSelectsRow(GetDlgItem(frame, kSites), 2);
+        box = test::WindowText(GetDlgItem(window, kSiteUrl));
+        files = wintest::ListRows(GetDlgItem(frame, kFiles));
+        cookies = wintest::ListRows(GetDlgItem(frame, kCookies));
+        history = wintest::ListRows(GetDlgItem(frame, kHistory));
+        total = test::WindowText(GetDlgItem(frame, kTotal));
+        current = test::WindowText(GetDlgItem(frame, kCurrent));
+        if (!cookies.empty()) cookieFile = cookies[0];
+
+        // Files page: the double-click opens the row's file in its folder.
+        SendMessageA(GetDlgItem(frame, kFiles), LB_SETCURSEL, 0, 0);
+        wintest::UserDoubleClicks(GetDlgItem(frame, kFiles));
+        // Cookies page: the visible page decides, even for a double-click that reached another list.
+        ShowPage(frame, 1);
+        SendMessageA(GetDlgItem(frame, kCookies), LB_SETCURSEL, 0, 0);
+        wintest::UserDoubleClicks(GetDlgItem(frame, kFiles));
+        // History page through the popup item; then nothing selected opens nothing.
+        ShowPage(frame, 2);
+        SendMessageA(GetDlgItem(frame, kHistory), LB_SETCURSEL, 0, 0);
+        SendMessageA(frame, WM_COMMAND, kOpenSelected, 0);
+        SendMessageA(GetDlgItem(frame, kHistory), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        wintest::UserDoubleClicks(GetDlgItem(frame, kHistory));
+        opened = shell.opened;
+        PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    EXPECT_FALSE(form.ShowModal(nullptr));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_FALSE(driver.Stuck());
+
+    EXPECT_EQ(sites, (Strings{"news.test", "news.test:8080", "shop.test"}));
+    // news.test is selected first; its name is part of the other port's URLs, so they match too.
+    EXPECT_EQ(Sorted(firstFiles), Sorted({NamePart(PathOf("http://news.test/b.html")),
+                                          NamePart(PathOf("http://news.test:8080/a.html"))}));
+    EXPECT_EQ(firstCurrent, "Selected site: 2 cached files, 0 cookies, 1 history entires");
+
+    EXPECT_EQ(box, "shop.test");
+    EXPECT_EQ(Sorted(files), Sorted({NamePart(PathOf("http://www.shop.test/index.htm")),
+                                     NamePart(PathOf("https://SHOP.test/logo.gif"))}));
+    ASSERT_EQ(cookies.size(), 1u);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_NE(history[0].find("@http://www.shop.test/index.htm"), std::string::npos) << history[0];
+    EXPECT_EQ(total, "Total: 4 cached files, 1 cookies, 2 history entires");
+    EXPECT_EQ(current, "Selected site: 2 cached files, 1 cookies, 1 history entires");
+
+    ASSERT_EQ(opened.size(), 3u) << "nothing selected must open nothing";
+    std::string firstFile;
+    for (const auto& [url, path] : *Seeded)
+        if (!path.empty() && NamePart(path) == files[0]) firstFile = path;
+    EXPECT_EQ(opened[0], "file " + firstFile + " in " + firstFile.substr(0, firstFile.find_last_of('\\') + 1));
+    EXPECT_EQ(opened[1].substr(0, 5), "file ");
+    EXPECT_NE(opened[1].find("\\" + cookieFile + " in "), std::string::npos) << opened[1];
+    EXPECT_EQ(opened[2], "document http://www.shop.test/index.htm");
+}
+
+TEST_F(AddSiteDialog, RefusesABlankUrlAndKeepsWhatWasTypedAndSelectedForTheNextShowing) {
+    wintest::WalkNotingCache cache;
+    wintest::RecordingShell shell;
+    TfrmAddSite form(cache, shell);
+
+    std::string warning, warningCaption;
+    bool stayed = false;
+    test::TWindowDriver first("Add site", [&](HWND window) {
+        wintest::SetText(GetDlgItem(window, kSiteUrl), " \t ");
+        PostMessageA(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+        if (HWND box = wintest::WaitForDialog("Enter site URL")) {
+            warningCaption = test::WindowText(box);
+            warning = test::MessageBoxText(box);
+            PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+            wintest::WaitGone(box);
+        }
+        Sleep(100);
+        stayed = IsWindowVisible(window) != FALSE;
+        wintest::UserSelectsRow(GetDlgItem(FrameOf(window), kSites), 2);  // fills the box: shop.test
+        wintest::SetText(GetDlgItem(window, kSiteUrl), "  http://Typed.test/x  ");  // then edited
+        PostMessageA(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(form.ShowModal(nullptr));
+    ASSERT_TRUE(first.Found());
+    EXPECT_EQ(warningCaption, "Enter site URL");
+    EXPECT_EQ(warning, "Please, enter site URL");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(form.SiteURL(), "  http://Typed.test/x  ") << "the box is read as typed, untrimmed";
+
+    // Shown again: the box, the selection and the page as left; the cache is not read again.
+    const size_t walks = cache.walks.size();
+    std::string box;
+    int selected = -1;
+    test::TWindowDriver second("Add site", [&](HWND window) {
+        box = test::WindowText(GetDlgItem(window, kSiteUrl));
+        selected = wintest::ListSelection(GetDlgItem(FrameOf(window), kSites));
+        wintest::SetText(GetDlgItem(window, kSiteUrl), "kept though cancelled");
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    EXPECT_FALSE(form.ShowModal(nullptr));
+    ASSERT_TRUE(second.Found());
+    EXPECT_EQ(box, "  http://Typed.test/x  ");
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(cache.walks.size(), walks);
+    EXPECT_EQ(form.SiteURL(), "kept though cancelled");
+
+    // A double-click on a site selects it, fills the box and closes with OK.
+    test::TWindowDriver third("Add site", [&](HWND window) {
+        HWND sites = GetDlgItem(FrameOf(window), kSites);
+        wintest::UserSelectsRow(sites, 1);
+        wintest::UserDoubleClicks(sites);
+    });
+    EXPECT_TRUE(form.ShowModal(nullptr));
+    ASSERT_TRUE(third.Found());
+    EXPECT_FALSE(third.Stuck());
+    EXPECT_EQ(form.SiteURL(), "news.test:8080");
+}
+
+TEST(ShellOpen, AsksTheShellToOpenWithTheOwnerAndTheDdeWait) {
+    const std::string target = "http://www.shop.test/index.htm";
+    HWND owner = reinterpret_cast<HWND>(0x1234);
+    const SHELLEXECUTEINFOA request = ShellOpenRequest(target, owner);
+    EXPECT_EQ(request.cbSize, sizeof(SHELLEXECUTEINFOA));
+    EXPECT_EQ(request.fMask, 0x140u);  // no-close-process and DDE wait
+    EXPECT_EQ(request.hwnd, owner);
+    EXPECT_STREQ(request.lpVerb, "open");
+    EXPECT_EQ(request.lpFile, target.c_str());
+    EXPECT_EQ(request.lpParameters, nullptr);
+    EXPECT_EQ(request.lpDirectory, nullptr);
+    EXPECT_EQ(request.nShow, 0);
+}
+
+}  // namespace
+}  // namespace brisora

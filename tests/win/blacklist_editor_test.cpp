@@ -1,0 +1,325 @@
+// The black list editor driven from inside its modal loops (and the add-site dialog's): Add,
+// Edit, Remove and the two modes, the exact bytes of the file after "Close", the untouched file
+// after the close box, the settings after each way of leaving, a failed save, and a list that
+// can't be read.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dialogs/restorefrm.h"
+#include "editor_support.h"
+#include "platform/DataFile.h"
+#include "store/Options.h"
+#include "urlcache_support.h"
+#include "win/WindowDriver.h"
+
+namespace brisora {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Strings = std::vector<std::string>;
+
+// Control ids of the templates (resources/resource.h).
+constexpr int kSites = 341, kWebPages = 343, kWebImages = 344, kWebOther = 345, kCookies = 346, kHistory = 347;
+constexpr int kLevel = 349, kAdd = 350, kEdit = 351, kRemove = 352, kClose = 353, kRemoveAll = 354;
+constexpr int kSwitches[] = {kWebPages, kWebImages, kWebOther, kCookies, kHistory};
+constexpr int kFrameSites = 305, kSiteUrl = 322;
+constexpr char kEditor[] = "Sites Black List";
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// One record of "blist.dat": length, name, the five switches, two reserved bytes, the level.
+Bytes Record(const std::string& site, std::initializer_list<uint8_t> switches, uint8_t level) {
+    Bytes b = {static_cast<uint8_t>(site.size()), 0, 0, 0};
+    for (char c : site) b.push_back(static_cast<uint8_t>(c));
+    for (uint8_t on : switches) b.push_back(on);
+    for (uint8_t byte : {uint8_t{0}, uint8_t{0}, level, uint8_t{0}, uint8_t{0}, uint8_t{0}}) b.push_back(byte);
+    return b;
+}
+
+Bytes File(std::initializer_list<Bytes> records) {
+    Bytes b = {static_cast<uint8_t>(records.size()), 0, 0, 0};
+    for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
+    return b;
+}
+
+std::string Checks(HWND editor) {
+    std::string s;
+    for (int id : kSwitches) s += IsDlgButtonChecked(editor, id) == BST_CHECKED ? '1' : '0';
+    return s;
+}
+
+std::string Enabled(HWND editor) {
+    std::string s;
+    for (int id : {kSites, kWebPages, kWebImages, kWebOther, kCookies, kHistory, kAdd, kEdit, kRemove, kLevel, kClose, kRemoveAll})
+        s += IsWindowEnabled(GetDlgItem(editor, id)) ? '1' : '0';
+    return s;
+}
+constexpr char kListMode[] = "111111111111";
+constexpr char kRemoveAllMode[] = "000000000111";
+
+void Click(HWND editor, int id) { SendMessageA(GetDlgItem(editor, id), BM_CLICK, 0, 0); }
+
+// Clicks a button that opens the add-site dialog, lets `fill` work on it, then answers OK.
+// Returns the box's text as the dialog showed it.
+std::string ThroughAddSite(HWND editor, int button, const std::function<void(HWND)>& fill) {
+    PostMessageA(GetDlgItem(editor, button), BM_CLICK, 0, 0);
+    HWND form = wintest::WaitForDialog("Add site");
+    if (!form) return "(no add-site dialog)";
+    const std::string shown = test::WindowText(GetDlgItem(form, kSiteUrl));
+    fill(form);
+    PostMessageA(GetDlgItem(form, IDOK), BM_CLICK, 0, 0);
+    wintest::WaitGone(form);
+    Sleep(50);  // the editor's handler goes on after the dialog's loop
+    return shown;
+}
+
+class BlackListEditor : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wintest::ClearUrlCache();
+        wintest::Seed("content http://www.shop.test/index.htm index.htm 100\n"
+                      "content http://news.test/b.html b.html 60\n");
+    }
+    void SetUp() override {
+        char folder[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, folder);
+        FPath = std::string(folder) + "editor-test-blist.dat";
+        DeleteFileA(FPath.c_str());
+        DeleteFileA(TempPathFor(FPath).c_str());
+        Options = TOptions();
+    }
+    void TearDown() override { DeleteFileA(FPath.c_str()); }
+
+    bool Show(wintest::WalkNotingCache& cache) {
+        std::function<void(const TBlackList&)> save = FSave;
+        if (!save) save = [&](const TBlackList& list) { SaveBlackList(list, SystemDataFiles(), FPath); };
+        const BlackListEditorServices services{
+            cache, FShell, [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save};
+        return ShowBlackListEditor(nullptr, services);
+    }
+
+    std::string FPath;
+    wintest::RecordingShell FShell;
+    std::function<void(const TBlackList&)> FSave;
+};
+
+TEST_F(BlackListEditor, AddEditAndRemoveInListModeThenCloseWritesTheList) {
+    Options.RemoveAll = false;
+    Options.SecLevel = 3;
+    wintest::WalkNotingCache cache;
+    std::string emptyChecks, emptyEnabled, addedChecks, editShown, afterEditChecks, removedChecks, firstBox;
+    Strings rowsAfterAdd, rowsAfterEdit, rowsAfterRemove;
+    int emptySelection = 0, emptyLevel = 0, addedSelection = -1, addedLevel = -1, afterEditLevel = -1, removedSelection = 0;
+    bool splashGone = false;
+    test::TWindowDriver driver(kEditor, [&](HWND editor) {
+        splashGone = FindWindowA("TSplashWindow", nullptr) == nullptr;
+        HWND sites = GetDlgItem(editor, kSites);
+        emptySelection = wintest::ListSelection(sites);
+        emptyChecks = Checks(editor);
+        emptyLevel = wintest::ComboSelection(GetDlgItem(editor, kLevel));
+        emptyEnabled = Enabled(editor);
+        Click(editor, kCookies);  // no entry: nothing to change
+        Click(editor, kCookies);
+
+        // Add the site picked in the browser, then a typed URL, then one to remove.
+        firstBox = ThroughAddSite(editor, kAdd, [](HWND form) {
+            HWND frame = FindWindowExA(form, nullptr, "#32770", nullptr);
+            wintest::UserSelectsRow(GetDlgItem(frame, kFrameSites), 1);  // shop.test
+        });
+        addedChecks = Checks(editor);
+        addedLevel = wintest::ComboSelection(GetDlgItem(editor, kLevel));
+        addedSelection = wintest::ListSelection(sites);
+        Click(editor, kCookies);  // shop.test without cookies, wiped by zero data
+        wintest::UserSelectsComboItem(GetDlgItem(editor, kLevel), 1);
+        ThroughAddSite(editor, kAdd, [](HWND form) { wintest::SetText(GetDlgItem(form, kSiteUrl), "http://www.Typed.test/page"); });
+        Click(editor, kWebOther);  // typed.test without other files, at the default level 3
+        ThroughAddSite(editor, kAdd, [](HWND form) { wintest::SetText(GetDlgItem(form, kSiteUrl), "gone.test"); });
+        rowsAfterAdd = wintest::ListRows(sites);
+
+        // Rename typed.test: only the name changes.
+        wintest::UserSelectsRow(sites, 1);
+        editShown = ThroughAddSite(editor, kEdit, [](HWND form) { wintest::SetText(GetDlgItem(form, kSiteUrl), "https://renamed.test:81/"); });
+        rowsAfterEdit = wintest::ListRows(sites);
+        afterEditChecks = Checks(editor);
+        afterEditLevel = wintest::ComboSelection(GetDlgItem(editor, kLevel));
+
+        // Remove gone.test: no question, no row selected after, and the switches change nothing.
+        wintest::UserSelectsRow(sites, 2);
+        Click(editor, kRemove);
+        rowsAfterRemove = wintest::ListRows(sites);
+        removedSelection = wintest::ListSelection(sites);
+        removedChecks = Checks(editor);
+        Click(editor, kWebPages);
+        Click(editor, kEdit);  // nothing selected: no dialog
+        Click(editor, kRemove);
+
+        PostMessageA(GetDlgItem(editor, kClose), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(Show(cache));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_FALSE(driver.Stuck());
+
+    EXPECT_TRUE(splashGone);
+    EXPECT_EQ(cache.walks, (Strings{"Cookie:", "Visited:", ""})) << "one read of the cache per opening";
+    EXPECT_TRUE(cache.waitWindowUpAtEveryWalk);
+    EXPECT_EQ(emptySelection, -1);
+    EXPECT_EQ(emptyChecks, "00000");
+    EXPECT_EQ(emptyLevel, -1);
+    EXPECT_EQ(emptyEnabled, kListMode);
+    EXPECT_EQ(firstBox, "");
+    EXPECT_EQ(addedChecks, "11111");
+    EXPECT_EQ(addedLevel, 3);
+    EXPECT_EQ(addedSelection, 0);
+    EXPECT_EQ(rowsAfterAdd, (Strings{"shop.test", "typed.test", "gone.test"}));
+    EXPECT_EQ(editShown, "typed.test");
+    EXPECT_EQ(rowsAfterEdit, (Strings{"shop.test", "renamed.test:81", "gone.test"}));
+    EXPECT_EQ(afterEditChecks, "11011");
+    EXPECT_EQ(afterEditLevel, 3);
+    EXPECT_EQ(rowsAfterRemove, (Strings{"shop.test", "renamed.test:81"}));
+    EXPECT_EQ(removedSelection, -1);
+    EXPECT_EQ(removedChecks, "11111") << "the removed entry's switches stay shown";
+
+    EXPECT_EQ(ReadBytes(FPath), File({Record("shop.test", {1, 1, 1, 0, 1}, 1), Record("renamed.test:81", {1, 1, 0, 1, 1}, 3)}));
+    EXPECT_FALSE(Options.RemoveAll);
+    EXPECT_EQ(Options.SecLevel, 3);
+    EXPECT_TRUE(FShell.opened.empty());
+}
+
+TEST_F(BlackListEditor, OpensInRemoveAllModeAndCloseTakesTheDefaultLevelButNotIntoTheEntry) {
+    const Bytes original = File({Record("a.test", {1, 0, 1, 0, 1}, 0)});
+    WriteBytes(FPath, original);
+    Options.RemoveAll = true;
+    Options.SecLevel = 2;
+    wintest::WalkNotingCache cache;
+    std::string openedEnabled, leftEnabled, leftChecks, reenteredEnabled;
+    int openedLevel = -1, leftLevel = -1, reenteredLevel = -1, selection = -1;
+    test::TWindowDriver driver(kEditor, [&](HWND editor) {
+        HWND level = GetDlgItem(editor, kLevel);
+        openedEnabled = Enabled(editor);
+        openedLevel = wintest::ComboSelection(level);
+        wintest::UserSelectsComboItem(level, 4);  // the default level only
+        Click(editor, kRemoveAll);  // leave: the entry shows again, with its own level
+        leftEnabled = Enabled(editor);
+        leftChecks = Checks(editor);
+        leftLevel = wintest::ComboSelection(level);
+        Click(editor, kRemoveAll);  // enter again: the stored default, not the unsaved choice
+        reenteredEnabled = Enabled(editor);
+        reenteredLevel = wintest::ComboSelection(level);
+        selection = wintest::ListSelection(GetDlgItem(editor, kSites));
+        wintest::UserSelectsComboItem(level, 4);
+        PostMessageA(GetDlgItem(editor, kClose), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(Show(cache));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_EQ(openedEnabled, kRemoveAllMode);
+    EXPECT_EQ(openedLevel, 2);
+    EXPECT_EQ(leftEnabled, kListMode);
+    EXPECT_EQ(leftChecks, "10101");
+    EXPECT_EQ(leftLevel, 0) << "choosing the default level wrote into the entry";
+    EXPECT_EQ(reenteredEnabled, kRemoveAllMode);
+    EXPECT_EQ(reenteredLevel, 2);
+    EXPECT_EQ(selection, 0) << "the disabled list keeps its selection";
+    EXPECT_EQ(ReadBytes(FPath), original);
+    EXPECT_TRUE(Options.RemoveAll);
+    EXPECT_EQ(Options.SecLevel, 4);
+}
+
+struct LeaveCase {
+    const char* name;
+    void (*leave)(HWND editor);
+};
+
+const LeaveCase kWithoutClose[] = {
+    {"close box", [](HWND editor) { PostMessageA(editor, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"Escape", [](HWND editor) { PostMessageA(GetDlgItem(editor, kSites), WM_KEYDOWN, VK_ESCAPE, 0); }},
+};
+
+class BlackListEditorLeft : public BlackListEditor, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(BlackListEditorLeft, LeavesTheFileAndTheDefaultLevelButTakesTheSwitch) {
+    const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2), Record("b.test", {0, 0, 0, 0, 1}, 4)});
+    WriteBytes(FPath, original);
+    Options.RemoveAll = false;
+    Options.SecLevel = 1;
+    wintest::WalkNotingCache cache;
+    Strings rows;
+    test::TWindowDriver driver(kEditor, [&](HWND editor) {
+        rows = wintest::ListRows(GetDlgItem(editor, kSites));
+        Click(editor, kHistory);
+        Click(editor, kRemove);
+        Click(editor, kRemoveAll);
+        wintest::UserSelectsComboItem(GetDlgItem(editor, kLevel), 4);
+        GetParam().leave(editor);
+    });
+    EXPECT_FALSE(Show(cache));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_FALSE(driver.Stuck());
+    EXPECT_EQ(rows, (Strings{"a.test", "b.test"}));
+    EXPECT_EQ(ReadBytes(FPath), original);
+    EXPECT_EQ(Options.SecLevel, 1);
+    EXPECT_TRUE(Options.RemoveAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BlackListEditorLeft, testing::ValuesIn(kWithoutClose),
+                         [](const testing::TestParamInfo<LeaveCase>& p) { return test::CaseName(p.param.name); });
+
+TEST_F(BlackListEditor, AFailedSaveIsShownAndTheEditorStillCloses) {
+    FSave = [](const TBlackList&) { throw std::runtime_error("Cannot write file X; the previous black list is kept"); };
+    wintest::WalkNotingCache cache;
+    std::string error;
+    bool closed = false;
+    test::TWindowDriver driver(kEditor, [&](HWND editor) {
+        PostMessageA(GetDlgItem(editor, kClose), BM_CLICK, 0, 0);
+        if (HWND box = wintest::WaitForDialog("Brisora")) {
+            error = test::MessageBoxText(box);
+            PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        }
+        closed = wintest::WaitGone(editor);
+    });
+    EXPECT_TRUE(Show(cache));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_EQ(error, "Cannot write file X; the previous black list is kept");
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(BlackListEditor, DoesNotOpenOverAListThatCannotBeRead) {
+    const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2)});
+    WriteBytes(FPath, original);
+    HANDLE held = CreateFileA(FPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    wintest::WalkNotingCache cache;
+    std::string error;
+    bool editorShown = true, waitWindowShown = true;
+    test::TWindowDriver driver("Brisora", [&](HWND box) {
+        error = test::MessageBoxText(box);
+        editorShown = FindWindowA("#32770", kEditor) != nullptr;
+        waitWindowShown = FindWindowA("TSplashWindow", nullptr) != nullptr;
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_FALSE(Show(cache));
+    CloseHandle(held);
+    ASSERT_TRUE(driver.Found());
+    EXPECT_EQ(error, "Cannot open file " + FPath);
+    EXPECT_FALSE(editorShown);
+    EXPECT_FALSE(waitWindowShown);
+    EXPECT_TRUE(cache.walks.empty()) << "the cache was read for an editor that does not open";
+    EXPECT_EQ(ReadBytes(FPath), original);
+}
+
+}  // namespace
+}  // namespace brisora
