@@ -10,6 +10,7 @@
 #include "engine/StopFlag.h"
 #include "platform/CacheFolders.h"
 #include "platform/FileSystem.h"
+#include "platform/Shell.h"
 #include "platform/UrlCache.h"
 #include "resources/resource.h"
 #include "store/BlackList.h"
@@ -98,6 +99,7 @@ bool TfrmMain::Create(TStartRequest request) {
 // FormCreate.
 bool TfrmMain::OnInitDialog() {
     ShowWindow(Handle(), SW_HIDE);
+    SetShellOwnerWindow(Handle());  // what the program opens through the shell belongs to it
     RestoreMessage();
     SetWindowSubclass(Handle(), MainWndProc, kMainWndProcId, reinterpret_cast<DWORD_PTR>(this));
     FExiting = FBrowserSeen = FBusy = FCleaning = false;

@@ -1,7 +1,8 @@
 // TfmAbout: name, systems and version, the web and mail links, and the legal notice.
 #include "dialogs/About.h"
 
-#include <shellapi.h>
+#include "platform/Shell.h"
+
 
 #include "resources/resource.h"
 #include "store/Options.h"
@@ -21,17 +22,8 @@ constexpr char LegalNotice[] =
     "Wiped files can not be brought back: check the 'black' list and the\r\n"
     "security level before you remove traces.";
 
-// The shell's "open" verb, waiting for a DDE conversation to end, with no error box of its own.
-void ShellOpenLink(HWND owner, const std::string& target) {
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT;  // 0x140
-    info.hwnd = owner;
-    info.lpVerb = "open";
-    info.lpFile = target.c_str();
-    info.nShow = SW_HIDE;
-    if (ShellExecuteExA(&info) && info.hProcess) CloseHandle(info.hProcess);
-}
+// The program's shared way to open a document or address (the main window is its owner).
+void ShellOpenLink(HWND /*owner*/, const std::string& target) { ShellOpen(target); }
 
 TLinkOpener& LinkOpener() {
     static TLinkOpener opener = ShellOpenLink;

@@ -310,7 +310,9 @@ private:
 
 }  // namespace
 
-void ShowSetupWizard(HWND owner) { ShowSetupWizard(owner, ShowBlackListEditor); }
+void ShowSetupWizard(HWND owner) {
+    ShowSetupWizard(owner, [](HWND editorOwner) { ShowBlackListEditor(editorOwner); });
+}
 
 void ShowSetupWizard(HWND owner, const std::function<void(HWND)>& blackListEditor) {
     TfrmWizard form(blackListEditor);

@@ -88,6 +88,11 @@ void CALLBACK ModalTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (!form) return;
     if (!RectWritten) {
         for (int page = 0; page < WizardPage; ++page) SendMessageA(GetDlgItem(form, IDC_WIZ_NEXT), BM_CLICK, 0, 0);
+        WriteRect(form);
+        RectWritten = true;
+    }
+    if (TimeIsUp()) EndDialog(form, IDCANCEL);
+}
 
 // Writes the rect of the dialog titled `title` once it shows, and ends it when the time is up.
 const char* ShownTitle = nullptr;
