@@ -2,8 +2,6 @@
 #include "dialogs/About.h"
 
 #include "platform/Shell.h"
-
-
 #include "resources/resource.h"
 #include "store/Options.h"
 #include "ui/Application.h"
