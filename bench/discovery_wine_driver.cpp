@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/WineClock.h"
 #include "engine/CachedSites.h"
 #include "engine/MyIECacheList.h"
 #include "platform/win32/UrlCacheWin32.h"
 
 namespace {
 
-double NowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using brisora::bench::NowMs;
 
 template <typename Work>
 double MedianMs(int rounds, Work work) {

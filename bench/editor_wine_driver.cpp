@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WineClock.h"
 #include "dialogs/AddSiteForm.h"
 #include "engine/IECache.h"
 #include "platform/win32/UrlCacheWin32.h"
@@ -18,17 +19,8 @@ namespace {
 
 using namespace brisora;
 
-double NowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
+using bench::NowMs;
 
 class NoShell final : public IShell {
 public:

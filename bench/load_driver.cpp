@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WineClock.h"
 #include "engine/MyIECacheList.h"
 #include "engine/TraceAnalysis.h"
 #include "platform/win32/UrlCacheWin32.h"
@@ -22,12 +23,8 @@ namespace {
 
 using namespace brisora;
 
-double NowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::Median;
+using bench::NowMs;
 
 // The black list of bench/load_fixture.awk's hosts: three of every four cached hosts (every fifth
 // of those with cookies and history only), the fourth replaced by a site the cache does not hold.
@@ -139,11 +136,6 @@ size_t PeakWorkingSetMb() {
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return counters.PeakWorkingSetSize / (1024 * 1024);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int Compare(int rounds) {

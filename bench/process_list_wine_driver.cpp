@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WineClock.h"
 #include "app/BrowserWatcher.h"
 #include "platform/ProcessList.h"
 #include "platform/win32/ProcessListWin32.h"
@@ -19,12 +20,7 @@ namespace {
 
 using namespace brisora;
 
-double NowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::NowMs;
 
 struct Timing {
     double median, p90;

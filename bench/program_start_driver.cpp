@@ -15,14 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/WineClock.h"
+
 namespace {
 
-double NowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using brisora::bench::NowMs;
 
 // How each program's "ready" window is recognised, and how it is asked to exit as a user would.
 struct TProgramKind {
