@@ -74,8 +74,16 @@ ToolRun RunProgram(const std::string& path, const std::vector<std::string>& argu
         startup.hStdOutput = out.value;
         startup.hStdError = err.value;
         PROCESS_INFORMATION process{};
-        if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &process)) {
+        // Under load Wine now and then fails a start with ERROR_INTERNAL_ERROR; a moment later
+        // the same start goes through.
+        bool started = false;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            started = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                     &startup, &process) != FALSE;
+            if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+            if (!started) Sleep(200);
+        }
+        if (!started) {
             ADD_FAILURE() << "cannot start " << path << ", error " << GetLastError();
             return run;
         }
