@@ -375,7 +375,8 @@ std::string TightestFit(HWND window) {
     for (HWND control : Descendants(window)) {
         TFit fit{};
         if (!ShownIn(control, window) || KindOf(control) == TextKind::OwnerDrawn || !MeasureFit(control, fit)) continue;
-        const int slack = std::min(fit.Width - fit.NeedWidth, fit.Height - fit.NeedHeight);
+        // Across: one-line texts are as high as their line by design, so height says nothing.
+        const int slack = fit.Width - fit.NeedWidth;
         if (slack < least) {
             least = slack;
             tightest = Describe(control) + ": " + fit.Text();

@@ -27,7 +27,7 @@ std::vector<std::string> AuditWindow(HWND window, const TAuditRules& rules);
 std::vector<HWND> TabOrder(HWND window);
 std::vector<HWND> LayoutOrder(const std::vector<HWND>& controls, int tolerance);
 
-// The measured caption with the least room to spare, described (for the test's log).
+// The measured caption with the least room to spare across, described (for the test's log).
 std::string TightestFit(HWND window);
 
 // A readable name of a control: its class, id and text.

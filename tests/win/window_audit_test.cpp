@@ -254,6 +254,36 @@ TEST(PrefixDpi, IsTheOneTheTestWasGiven) {
     EXPECT_EQ(dpi, given ? std::atoi(given) : 96);
 }
 
+// The audit itself on a fixture of faults: a check box as wide as its caption alone (no room
+// for the box), a two-line label one line high, a button with no text and two "&S" captions.
+TEST(Audit, FindsClippedCaptionsMissingTextsAndSharedMnemonics) {
+    HWND host = CreateWindowExA(0, "#32770", "Fixture", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    auto add = [&](const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
+        HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, host,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        return control;
+    };
+    HDC dc = GetDC(host);
+    SelectObject(dc, font);
+    SIZE caption{};
+    GetTextExtentPoint32A(dc, "&Save traces", 11, &caption);
+    ReleaseDC(host, dc);
+    add("Button", "&Save traces", BS_AUTOCHECKBOX, 11, 10, 10, caption.cx + 2, 20);
+    add("Static", "&Show this\nline and this one", SS_LEFT, 12, 10, 40, 300, caption.cy);
+    add("Button", "", BS_PUSHBUTTON, 13, 10, 80, 80, 24);
+    add("Button", "Wide enough", BS_PUSHBUTTON, 14, 10, 120, 200, 24);
+    std::string all;
+    for (const std::string& problem : test::AuditWindow(host, {})) all += problem + "\n";
+    EXPECT_NE(all.find("Button 11 \"&Save traces\": caption needs"), std::string::npos) << all;
+    EXPECT_NE(all.find("Static 12 \"&Show this"), std::string::npos) << all;
+    EXPECT_NE(all.find("Button 13 \"\" shows a caption but holds no window text"), std::string::npos) << all;
+    EXPECT_NE(all.find("mnemonic S on both"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Button 14"), std::string::npos) << all;
+    DestroyWindow(host);
+}
+
 // The layout order the tab order is held against: rows top to bottom, columns inside a row,
 // controls on one row left to right even when their tops differ by a little.
 TEST(LayoutOrder, ReadsRowsThenColumns) {
