@@ -83,9 +83,19 @@ void TframeCachedSites::FitListsIntoPages() {
     RECT area{};
     GetWindowRect(pages, &area);
     MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&area), 2);
+    const RECT whole = area;
     SendMessageA(pages, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    for (int id : kTraceLists)
-        SetWindowPos(Item(id), HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOACTIVATE);
+    // The page buttons draw no frame around the page, so the tab control keeps only its row of
+    // buttons and the lists lie below it, not on it: then the tab control needs no place above
+    // them in the z-order to keep from painting over them, and the z-order, which is the Tab
+    // order, can follow the layout (sites, page buttons, the page's list).
+    SetWindowPos(pages, nullptr, 0, 0, whole.right - whole.left, area.top - whole.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND after = pages;
+    for (int id : kTraceLists) {
+        SetWindowPos(Item(id), after, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOACTIVATE);
+        after = Item(id);
+    }
 }
 
 void TframeCachedSites::AddHints() {

@@ -62,8 +62,9 @@ TSplashWindow::TSplashWindow(HICON icon, const std::string& text) : FIcon(icon),
     const int width = std::max(static_cast<int>(measured.right) + 16, 64);
 
     RegisterSplashClass(WindowProc);
-    // Frameless, so the window is its client area; a tool window keeps it off the task bar.
-    CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP | WS_DISABLED,
+    // Frameless, so the window is its client area; a tool window keeps it off the task bar. The
+    // painted text is also its window text: that is what screen readers and test tools read.
+    CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, FText.c_str(), WS_POPUP | WS_DISABLED,
                     (screenWidth - width) / 2, (screenHeight - kHeight) / 2, width, kHeight, nullptr, nullptr,
                     GetModuleHandleA(nullptr), this);
     if (FHandle) {
