@@ -167,6 +167,24 @@ private:
         for (std::string_view name : SecLevelNames)
             SendMessageA(PageItem(pgSecurity, IDC_WIZ_SECLEVEL), LB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(std::string(name).c_str()));
+        FitLevelListToItsRows();
+    }
+
+    // The rows are sized in pixels and the list in dialog units, which grow apart with the DPI
+    // (the dialog font's metrics don't scale evenly): the list is made tall enough to show all
+    // five rows without a scroll bar.
+    void FitLevelListToItsRows() const {
+        HWND list = PageItem(pgSecurity, IDC_WIZ_SECLEVEL);
+        const auto row = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+        if (row <= 0) return;
+        RECT outer{}, inner{};
+        GetWindowRect(list, &outer);
+        GetClientRect(list, &inner);
+        const int needed = static_cast<int>(row) * SecLevelCount;
+        if (inner.bottom >= needed) return;
+        const int frame = (outer.bottom - outer.top) - inner.bottom;
+        SetWindowPos(list, nullptr, 0, 0, outer.right - outer.left, needed + frame,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // --- The page manager's events.
