@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/TextCase.h"
+#include "shared/locale_order.h"
 
 namespace brisora {
 namespace {
@@ -55,27 +56,10 @@ TEST(LocaleLowerCaseWin, LowersEveryByteByTheDocumentedRule) {
         EXPECT_EQ(static_cast<uint8_t>(lowered[byte]), kExpectedLower[byte]) << "byte 0x" << std::hex << byte;
 }
 
-// Written out by hand (tests/native/text_case_test.cpp holds the same table against the stand-in):
-// digits before letters, punctuation before both, hyphen and apostrophe weighed only when the rest
-// ties, accented letters beside their base letter.
-const std::vector<std::string> kWindowsOrder = {
-    "10.test",  "9.test",     "a.test",     "a1.test",      "a-b.test",          "ab-c.test",    "angel.test",
-    "\xE4ngel.test", "angels.test", "coop.test", "co-op.test", "cop.test",         "one.test",     "oneil.test",
-    "o'neil.test", "resume.test", "r\xE9sum\xE9.test", "resumes.test", "zeta.test"};
 
 TEST(CompareLocaleNoCaseWin, SortsTrickyNamesInTheLocaleOrder) {
     ASSERT_EQ(GetACP(), 1252u);
-    for (size_t i = 0; i < kWindowsOrder.size(); ++i)
-        for (size_t j = 0; j < kWindowsOrder.size(); ++j) {
-            const int result = CompareLocaleNoCase(kWindowsOrder[i], kWindowsOrder[j]);
-            const int expected = i < j ? -1 : i > j ? 1 : 0;
-            EXPECT_EQ((result > 0) - (result < 0), expected) << kWindowsOrder[i] << " vs " << kWindowsOrder[j];
-        }
-    std::vector<std::string> shuffled = kWindowsOrder;
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-    std::sort(shuffled.begin(), shuffled.end(),
-              [](const std::string& a, const std::string& b) { return CompareLocaleNoCase(a, b) < 0; });
-    EXPECT_EQ(shuffled, kWindowsOrder);
+    testing_shared::ExpectTheWindowsOrder();
     EXPECT_EQ(CompareLocaleNoCase("ABC.Test", "abc.test"), 0);
     EXPECT_EQ(CompareLocaleNoCase("R\xC9SUM\xC9", "r\xE9sum\xE9"), 0);
     EXPECT_NE(CompareLocaleNoCase("resume", "r\xE9sume"), 0);
