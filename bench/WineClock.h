@@ -16,6 +16,18 @@ inline double NowMs() {
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// How long each of `rounds` runs of `work` took, in milliseconds, in run order.
+template <typename Work>
+std::vector<double> TimedRounds(int rounds, Work work) {
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = NowMs();
+        work();
+        times.push_back(NowMs() - start);
+    }
+    return times;
+}
+
 // The middle value (the upper one of an even count); 0 for none.
 inline double Median(std::vector<double> values) {
     if (values.empty()) return 0;

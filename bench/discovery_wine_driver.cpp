@@ -15,18 +15,10 @@
 
 namespace {
 
-using brisora::bench::NowMs;
 
 template <typename Work>
 double MedianMs(int rounds, Work work) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        const double start = NowMs();
-        work();
-        times.push_back(NowMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return brisora::bench::Median(brisora::bench::TimedRounds(rounds, work));
 }
 
 }  // namespace

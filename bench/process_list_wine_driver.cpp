@@ -20,7 +20,6 @@ namespace {
 
 using namespace brisora;
 
-using bench::NowMs;
 
 struct Timing {
     double median, p90;
@@ -29,12 +28,7 @@ struct Timing {
 template <typename Work>
 Timing Measure(int rounds, Work work) {
     work();  // warm-up: binds the libraries, faults the code in
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        const double start = NowMs();
-        work();
-        times.push_back(NowMs() - start);
-    }
+    std::vector<double> times = bench::TimedRounds(rounds, work);
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }

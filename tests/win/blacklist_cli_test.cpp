@@ -57,13 +57,10 @@ void PrintTo(const BlacklistCase& c, std::ostream* out) { *out << c.name; }
 class BlacklistCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "brisora-blcli-" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(folder.c_str(), nullptr);
-        cli = folder + "brisora-cli.exe";
+        cli = PrivateCopyOf("brisora-cli.exe", "brisora-blcli");
+        ASSERT_FALSE(cli.empty());
+        folder = cli.substr(0, cli.rfind('\\') + 1);
         blackList = folder + "blist.dat";
-        ASSERT_TRUE(CopyFileA((Directory() + "brisora-cli.exe").c_str(), cli.c_str(), FALSE));
         RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
     }
     void TearDown() override {

@@ -70,12 +70,9 @@ void AppendRecord(std::string& file, const std::string& site, const char (&switc
 class CleanCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        installDir = std::string(temp) + "brisora-e2e-" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(installDir.c_str(), nullptr);
-        cli = installDir + "brisora-cli.exe";
-        ASSERT_TRUE(CopyFileA((Directory() + "brisora-cli.exe").c_str(), cli.c_str(), FALSE));
+        cli = PrivateCopyOf("brisora-cli.exe", "brisora-e2e");
+        ASSERT_FALSE(cli.empty());
+        installDir = cli.substr(0, cli.rfind('\\') + 1);
 
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, nullptr, 0, KEY_ALL_ACCESS,

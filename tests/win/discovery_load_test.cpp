@@ -125,12 +125,9 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(seeded->size(), size_t{kHosts} * (kFilesPerHost + 5));
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        installDir = std::string(temp) + "brisora-load-" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(installDir.c_str(), nullptr);
-        cli = installDir + "brisora-cli.exe";
-        ASSERT_TRUE(CopyFileA((Directory() + "brisora-cli.exe").c_str(), cli.c_str(), FALSE));
+        cli = PrivateCopyOf("brisora-cli.exe", "brisora-load");
+        ASSERT_FALSE(cli.empty());
+        installDir = cli.substr(0, cli.rfind('\\') + 1);
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, nullptr, 0, KEY_ALL_ACCESS,
                                   nullptr, &key, nullptr),

@@ -20,6 +20,15 @@ std::string Directory() {
     return text.substr(0, text.rfind('\\') + 1);
 }
 
+std::string PrivateCopyOf(const std::string& exe, const std::string& tag) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + tag + "-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string copy = folder + exe;
+    return CopyFileA((Directory() + exe).c_str(), copy.c_str(), FALSE) ? copy : std::string();
+}
+
 namespace {
 
 std::string TempFile(const char* prefix) {

@@ -20,6 +20,11 @@ ToolRun RunProgram(const std::string& path, const std::vector<std::string>& argu
 // The folder of this test binary, with a trailing backslash.
 std::string Directory();
 
+// A copy of the tool `exe` of this test's folder in a temporary folder of its own (named after
+// `tag` and this process), so that its "blist.dat" is its own; the copy's full path, or "" when
+// the copy failed.
+std::string PrivateCopyOf(const std::string& exe, const std::string& tag);
+
 std::vector<std::string> Lines(const std::string& text);
 
 // Writes `fixture` to a temporary file, runs cacheseed on it and returns cache URL -> local path
