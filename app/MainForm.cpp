@@ -240,8 +240,7 @@ void TfrmMain::SetCleaning(bool value) {
 }
 
 void TfrmMain::SetIETimer(bool enabled) {
-    FIETimerOn = enabled && FIEInterval > 0;
-    if (FIETimerOn)
+    if (enabled && FIEInterval > 0)
         SetTimer(Handle(), kTimerIE, FIEInterval, nullptr);
     else
         KillTimer(Handle(), kTimerIE);

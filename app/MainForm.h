@@ -104,7 +104,6 @@ private:
     bool& FBusy = FWatch.FBusy;
     bool& FBrowserSeen = FWatch.FBrowserSeen;
     UINT FIEInterval = 0;
-    bool FIETimerOn = false;
 };
 
 }  // namespace brisora
