@@ -66,6 +66,8 @@ TfrmMain::TfrmMain(TApplicationWindow& application, IProcessList& processes, TMa
 }
 
 TfrmMain::~TfrmMain() {
+    SetApplicationRestore(nullptr);
+    FQuitOnDestroy = false;  // the owner is done with the loop already (or never ran one)
     SetWindowAccelerators(nullptr, nullptr);
     tray.reset();
     DestroyModeless();  // FormDestroy (the window procedure is put back there) while members live
@@ -103,6 +105,8 @@ bool TfrmMain::OnInitDialog() {
     RestoreMessage();
     SetWindowSubclass(Handle(), MainWndProc, kMainWndProcId, reinterpret_cast<DWORD_PTR>(this));
     FExiting = FBrowserSeen = FBusy = FCleaning = false;
+    // A window of the clean run (the confirmation) brings the whole application back first.
+    SetApplicationRestore([this] { FApplication.Restore(); });
 
     std::vector<std::pair<HWND, const TAction*>> bindings;
     for (TAction* action : lstActs) {
@@ -111,8 +115,6 @@ bool TfrmMain::OnInitDialog() {
             bindings.emplace_back(control, action);
         }
     }
-    actSilentMode.SetChecked(!Options.ShowConfirms);
-    actIEAutodetect.SetChecked(Options.IEAutoDetection);
     AddActionToolTips(Handle(), bindings);
     FAccelerators = CreateActionAccelerators({lstActs.begin(), lstActs.end()});
     SetWindowAccelerators(Handle(), FAccelerators);
@@ -125,9 +127,7 @@ bool TfrmMain::OnInitDialog() {
     tray = std::make_unique<TTrayIcon>(Handle(), WM_TRAY_NOTIFY, ApplicationIcon(16),
                                        "Click to show, right-click for menu");
 
-    // tmrIE: the interval is set here only; a changed period applies from the next start.
-    FIEInterval = WatcherTimerInterval(Options.IEDetectPeriod);
-    SetIETimer(Options.IEAutoDetection);
+    ShowSettings();  // the check marks, and tmrIE at the stored period
 
     // Posted, so that the wizard or the clean starts once the message loop runs.
     if (FStartRequest == TStartRequest::Setup) PostMessageA(Handle(), WM_SHOW_WIZARD, 0, 0);
@@ -151,6 +151,10 @@ bool TfrmMain::OnCommand(int id, int /*notifyCode*/) {
 }
 
 bool TfrmMain::OnTimer(UINT_PTR id) {
+    if (id == TTrayIcon::RetryTimerId) {
+        if (tray) tray->RetryTimer();
+        return true;
+    }
     if (id != kTimerIE) return false;
     tmrIETimer();
     return true;
@@ -216,12 +220,31 @@ LRESULT TfrmMain::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
             trayQueryEndSession();
             return TRUE;
         case WM_ENDSESSION:
-            // The session may end the process before the loop returns: keep the settings now.
-            if (wParam) Options.Save();
+            if (wParam) {
+                // The session may end the process before the loop returns: keep the settings
+                // now. Nobody is there to answer a box any more, so a failure stays silent.
+                FSessionEnded = true;
+                try {
+                    Options.Save();
+                } catch (...) {
+                }
+            } else {
+                FExiting = false;  // another program cancelled the log-off: back to the tray as before
+            }
+            return 0;
+        case WM_DESTROY:
+            // However the window goes (Exit, log-off, its owner destroyed), the loop ends with it
+            // and the settings are saved after it.
+            if (FQuitOnDestroy) PostQuitMessage(0);
+            handled = false;
             return 0;
         case WM_TRAY_NOTIFY:
-            if (lParam == WM_LBUTTONUP) trayClick();
-            else if (lParam == WM_RBUTTONUP) trayRightClick();
+            if (!tray) return 0;
+            switch (tray->EventOf(wParam, lParam)) {
+                case TTrayIcon::TEvent::Select: trayClick(); break;
+                case TTrayIcon::TEvent::Menu: trayRightClick(wParam); break;
+                case TTrayIcon::TEvent::None: break;
+            }
             return 0;
         default:
             handled = false;
@@ -239,6 +262,15 @@ void TfrmMain::SetCleaning(bool value) {
     ProcessPendingMessages();
 }
 
+// What the settings say, shown where the user sees them: after the preferences or the wizard
+// the check marks and tmrIE (at the period chosen now) follow at once.
+void TfrmMain::ShowSettings() {
+    actSilentMode.SetChecked(!Options.ShowConfirms);
+    actIEAutodetect.SetChecked(Options.IEAutoDetection);
+    FIEInterval = WatcherTimerInterval(Options.IEDetectPeriod);
+    SetIETimer(Options.IEAutoDetection);
+}
+
 void TfrmMain::SetIETimer(bool enabled) {
     if (enabled && FIEInterval > 0)
         SetTimer(Handle(), kTimerIE, FIEInterval, nullptr);
@@ -248,8 +280,18 @@ void TfrmMain::SetIETimer(bool enabled) {
 
 bool TfrmMain::IEAutoDetection() const { return Options.IEAutoDetection; }
 
+// Clean requests already queued are met by the clean that starts now: a burst of them gives
+// one clean, not one after another.
+void TfrmMain::DrainCleanRequests() {
+    MSG queued;
+    while (PeekMessageA(&queued, Handle(), WM_BROWSER_CLOSED, WM_CLEAN_NOW, PM_REMOVE)) {
+        if (queued.message == WM_BROWSER_CLOSED) FBrowserSeen = false;
+    }
+}
+
 void TfrmMain::CleanHandler() {
-    if (FCleaning) return;  // dropped, not queued
+    if (FCleaning || FExiting) return;  // dropped, not queued; nothing starts once the program ends
+    DrainCleanRequests();
     FApplication.Minimize();
     FBusy = true;
     SetTrayImage(0);
@@ -257,19 +299,24 @@ void TfrmMain::CleanHandler() {
     actShowSiteList.SetEnabled(false);
     // Back to idle on every path, also when the run fails (the error travels on afterwards).
     const auto endClean = [this] {
+        // Cleared before anything is dispatched: a watcher tick that fell due during the clean
+        // must not find the browser seen and gone and start a second clean.
+        FBrowserSeen = false;
         FBusy = false;
         actShowSiteList.SetEnabled(true);
         actCleanNow.SetEnabled(true);
         StopRequested = true;
         SetTrayImage(1);
         SetCleaning(false);
-        FBrowserSeen = false;
+        if (FCloseAfterClean) PostMessageA(Handle(), WM_CLOSE, 0, 0);
     };
     try {
-        SetCleaning(true);
+        // Cleared before the first dispatch: a log-off or an "Exit" that comes while the clean
+        // starts still stops it.
         StopRequested = false;
+        SetCleaning(true);
         ProcessPendingMessages();
-        if (!StopRequested) {
+        if (!StopRequested && !FExiting) {
             TCleanRunWindowsWin32 windows;
             CleanRunServices services{SystemUrlCache(), SystemFileSystem(),           windows,
                                       Options,          [](TBlackList& list) { LoadBlackList(list); },
@@ -288,8 +335,34 @@ void TfrmMain::CloseRequest() {
         FApplication.Minimize();  // into the tray
         return;
     }
-    DestroyWindow(Handle());
-    PostQuitMessage(0);
+    if (FCleaning) {
+        // The clean runs on this window's stack: it stops at its next file, and the program
+        // ends once the run has unwound (no progress window or error box left ownerless).
+        StopRequested = true;
+        FCloseAfterClean = true;
+        return;
+    }
+    DestroyWindow(Handle());  // WM_DESTROY ends the loop
+}
+
+// One of each modal window at a time: requests (also posted ones from other processes) that
+// come while one of the program's modal windows shows bring that window forward instead of
+// opening another inside its loop, which a burst would repeat until the stack ran out.
+bool TfrmMain::ModalWindowShowing() {
+    if (!AnyModalDialogShowing()) return false;
+    HWND shown = GetLastActivePopup(Handle());
+    if (shown && shown != Handle()) SetForegroundWindow(shown);
+    return true;
+}
+
+// The editor as the wizard opens it: never during a clean, which reads the list it edits.
+void TfrmMain::OpenBlackListEditor(HWND owner) {
+    if (FCleaning) {
+        MessageBoxA(owner, "The 'black' list can be changed once the traces have been removed.", kApplicationTitle,
+                    MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (FDialogs.ShowBlackList) FDialogs.ShowBlackList(owner);
 }
 
 void TfrmMain::actCleanNowExecute() {
@@ -306,11 +379,13 @@ void TfrmMain::actCleanNowExecute() {
 }
 
 void TfrmMain::actShowSiteListExecute() {
+    if (FCleaning || ModalWindowShowing()) return;
     ActivateWindow(FApplication.Handle(), true);
     if (FDialogs.ShowBlackList) FDialogs.ShowBlackList(Handle());
 }
 
 void TfrmMain::actShowPrefsExecute() {
+    if (ModalWindowShowing()) return;
     if (Options.FirstRun) {
         PostMessageA(Handle(), WM_SHOW_WIZARD, 0, 0);
         return;
@@ -319,21 +394,23 @@ void TfrmMain::actShowPrefsExecute() {
     try {
         if (FDialogs.ShowPreferences) FDialogs.ShowPreferences(Handle());
     } catch (...) {
-        SetIETimer(Options.IEAutoDetection);
+        ShowSettings();  // OK takes the settings over before the Run value can fail
         throw;
     }
-    SetIETimer(Options.IEAutoDetection);
+    ShowSettings();
 }
 
+// The toggles start from the settings, not from the check marks: whatever changed the settings
+// last, one click turns the setting over.
 void TfrmMain::actIEAutodetectExecute() {
-    actIEAutodetect.SetChecked(!actIEAutodetect.Checked());
-    Options.IEAutoDetection = actIEAutodetect.Checked();
+    Options.IEAutoDetection = !Options.IEAutoDetection;
+    actIEAutodetect.SetChecked(Options.IEAutoDetection);
     SetIETimer(Options.IEAutoDetection);
 }
 
 void TfrmMain::actSilentModeExecute() {
-    actSilentMode.SetChecked(!actSilentMode.Checked());
-    Options.ShowConfirms = !actSilentMode.Checked();
+    Options.ShowConfirms = !Options.ShowConfirms;
+    actSilentMode.SetChecked(!Options.ShowConfirms);
 }
 
 void TfrmMain::actShowMainWindowExecute() {
@@ -342,6 +419,7 @@ void TfrmMain::actShowMainWindowExecute() {
 }
 
 void TfrmMain::actAboutExecute() {
+    if (ModalWindowShowing()) return;
     if (FDialogs.ShowAbout) FDialogs.ShowAbout(Handle());
 }
 
@@ -352,9 +430,15 @@ void TfrmMain::actExitExecute() {
 
 void TfrmMain::ShowWizard() {
     // Until the wizard exists the first run stays unanswered, so it is offered once it does.
-    if (!FDialogs.ShowWizard) return;
-    FDialogs.ShowWizard(Handle());
+    if (!FDialogs.ShowWizard || ModalWindowShowing()) return;
+    try {
+        FDialogs.ShowWizard(Handle(), [this](HWND owner) { OpenBlackListEditor(owner); });
+    } catch (...) {
+        ShowSettings();
+        throw;
+    }
     Options.FirstRun = false;
+    ShowSettings();  // "Finish" took the choices over: the watcher and the check marks follow
 }
 
 void TfrmMain::trayClick() {
@@ -363,7 +447,7 @@ void TfrmMain::trayClick() {
     ActivateWindow(FApplication.Handle(), true);
 }
 
-void TfrmMain::trayRightClick() {
+void TfrmMain::trayRightClick(WPARAM anchor) {
     if (!tray || AnyModalDialogShowing()) return;
     HMENU popTray = CreatePopupMenu();
     if (!popTray) return;
@@ -379,7 +463,7 @@ void TfrmMain::trayRightClick() {
     separator();
     actAbout.AppendTo(popTray);
     actExit.AppendTo(popTray);
-    const UINT chosen = tray->ShowMenu(popTray);
+    const UINT chosen = tray->ShowMenu(popTray, anchor);
     DestroyMenu(popTray);
     for (TAction* action : lstActs)
         if (chosen != 0 && action->Id() == static_cast<int>(chosen)) action->Execute();

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,15 +22,15 @@ inline constexpr UINT WM_BROWSER_SEEN = WM_USER + 152;
 inline constexpr UINT WM_BROWSER_CLOSED = WM_USER + 153;
 inline constexpr UINT WM_CLEAN_NOW = WM_USER + 154;
 inline constexpr UINT WM_SHOW_WIZARD = WM_USER + 155;
-// The tray icon's mouse events.
+// The tray icon's callbacks.
 inline constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1;
 
 // The commands whose windows other parts of the program provide; each may be absent (then the
-// command does nothing).
+// command does nothing). The wizard opens the black list editor through `blackListEditor`.
 struct TMainWindowDialogs {
     void (*ShowBlackList)(HWND owner) = nullptr;
     void (*ShowPreferences)(HWND owner) = nullptr;
-    void (*ShowWizard)(HWND owner) = nullptr;
+    void (*ShowWizard)(HWND owner, const std::function<void(HWND)>& blackListEditor) = nullptr;
     void (*ShowAbout)(HWND owner) = nullptr;
 };
 
@@ -46,6 +47,8 @@ public:
     bool Create(TStartRequest request);
     // The message number registered for "Brisora", the same in every copy of the program.
     static UINT RestoreMessage();
+    // True once the session has ended (log-off, shutdown): nothing modal may show any more.
+    bool SessionEnded() const { return FSessionEnded; }
 
 protected:
     bool OnInitDialog() override;
@@ -63,8 +66,12 @@ private:
     void SetTrayImage(int index);
     void SetCleaning(bool value);
     void SetIETimer(bool enabled);
+    void ShowSettings();
     void CleanHandler();
     void CloseRequest();
+    bool ModalWindowShowing();
+    void OpenBlackListEditor(HWND owner);
+    void DrainCleanRequests();
 
     // Actions and handlers, named after their components and events.
     void actCleanNowExecute();
@@ -76,7 +83,7 @@ private:
     void actAboutExecute();
     void actExitExecute();
     void trayClick();
-    void trayRightClick();
+    void trayRightClick(WPARAM anchor);
     void trayQueryEndSession();
     void tmrIETimer();
     void ShowWizard();
@@ -99,6 +106,9 @@ private:
     std::unique_ptr<TTrayIcon> tray;
 
     bool FExiting = false;
+    bool FCloseAfterClean = false;  // "Exit" came during a clean: the program ends once it has ended
+    bool FSessionEnded = false;
+    bool FQuitOnDestroy = true;
     bool FCleaning = false;
     TWatcherFlags FWatch;  // shared with the watcher's tick
     bool& FBusy = FWatch.FBusy;

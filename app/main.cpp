@@ -41,6 +41,7 @@ int RunProgram() {
     TApplicationWindow application(kApplicationTitle);
     if (!application.Handle()) return 1;
     int exitCode = 1;
+    bool sessionEnded = false;
     {
         TfrmMain main(application, SystemProcessList(),
                       TMainWindowDialogs{ShowBlackListEditor, ShowPreferences, ShowSetupWizard, ShowAboutBox});
@@ -48,8 +49,17 @@ int RunProgram() {
         // Starts minimized: only the tray icon shows.
         application.Minimize();
         exitCode = RunMessageLoop();
+        sessionEnded = main.SessionEnded();
     }  // the main window is destroyed before the settings are saved
-    RunGuarded(nullptr, [] { Options.Save(); });
+    if (sessionEnded) {
+        // Saved at the session's end already; at log-off no box may show.
+        try {
+            Options.Save();
+        } catch (...) {
+        }
+    } else {
+        RunGuarded(nullptr, [] { Options.Save(); });
+    }
     return exitCode;
 }
 

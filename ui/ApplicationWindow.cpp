@@ -65,6 +65,12 @@ LRESULT CALLBACK TApplicationWindow::WindowProc(HWND window, UINT message, WPARA
                 return 0;
             }
             break;
+        case WM_CLOSE:
+            // The task-bar button's "Close" (or any WM_CLOSE sent here) is the program's close
+            // request, answered by the main window: DefWindowProc would destroy this window
+            // and the main window it owns, and leave the process running with no window.
+            if (self->FMainWindow) SendMessageA(self->FMainWindow, WM_CLOSE, 0, 0);
+            return 0;
         case WM_SETFOCUS:
             // Activating the task-bar button means the main window.
             if (self->FMainWindow && IsWindowVisible(self->FMainWindow)) SetFocus(self->FMainWindow);

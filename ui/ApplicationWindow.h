@@ -1,6 +1,6 @@
 // The application window: the hidden top-level window that owns the main window and carries
 // the task-bar button. Minimizing the application sends the main window to the tray with it;
-// restoring brings both back.
+// restoring brings both back. Its close requests are the main window's.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,7 @@
-// The notification-area icon and its menu.
+// The notification-area icon, its retries, its callbacks and its menu.
 #include "ui/TrayIcon.h"
+
+#include <windowsx.h>
 
 #include <cstring>
 
@@ -9,7 +11,9 @@ namespace {
 constexpr UINT kIconId = 1;
 }
 
-TTrayIcon::TTrayIcon(HWND owner, UINT callbackMessage, HICON icon, const std::string& hint) {
+TTrayIcon::TTrayIcon(HWND owner, UINT callbackMessage, HICON icon, const std::string& hint, TRetry retry,
+                     TNotifyIcon notify)
+    : FNotify(notify), FRetry(retry) {
     FData.cbSize = sizeof FData;
     FData.hWnd = owner;
     FData.uID = kIconId;
@@ -17,34 +21,81 @@ TTrayIcon::TTrayIcon(HWND owner, UINT callbackMessage, HICON icon, const std::st
     FData.uCallbackMessage = callbackMessage;
     FData.hIcon = icon;
     strncpy(FData.szTip, hint.c_str(), sizeof FData.szTip - 1);
-    Shell_NotifyIconA(NIM_ADD, &FData);
+    if (!Add()) StartRetries();
 }
 
-TTrayIcon::~TTrayIcon() { Shell_NotifyIconA(NIM_DELETE, &FData); }
+TTrayIcon::~TTrayIcon() {
+    KillTimer(FData.hWnd, RetryTimerId);
+    if (FAdded) FNotify(NIM_DELETE, &FData);
+}
 
 UINT TTrayIcon::TaskbarCreatedMessage() {
     static const UINT message = RegisterWindowMessageA("TaskbarCreated");
     return message;
 }
 
-void TTrayIcon::SetIcon(HICON icon) {
-    FData.hIcon = icon;
-    Shell_NotifyIconA(NIM_MODIFY, &FData);
+bool TTrayIcon::Add() {
+    FAdded = FNotify(NIM_ADD, &FData) != FALSE;
+    if (!FAdded) return false;
+    // Asked after every add: a new task bar may speak another version than the old one.
+    FData.uVersion = NOTIFYICON_VERSION_4;
+    FVersion4 = FNotify(NIM_SETVERSION, &FData) != FALSE;
+    return true;
 }
 
-void TTrayIcon::AddAgain() { Shell_NotifyIconA(NIM_ADD, &FData); }
+void TTrayIcon::StartRetries() {
+    FRetriesLeft = FRetry.attempts;
+    if (FRetriesLeft > 0) SetTimer(FData.hWnd, RetryTimerId, FRetry.intervalMs, nullptr);
+}
 
-UINT TTrayIcon::ShowMenu(HMENU menu) {
+void TTrayIcon::RetryTimer() {
+    if (Add() || --FRetriesLeft <= 0) KillTimer(FData.hWnd, RetryTimerId);
+}
+
+void TTrayIcon::SetIcon(HICON icon) {
+    FData.hIcon = icon;
+    if (!FAdded) return;  // the retries add it with this image
+    // A shell that lost the icon (its task bar restarted, no "TaskbarCreated" yet) refuses the
+    // change: the icon is added anew.
+    if (!FNotify(NIM_MODIFY, &FData) && !Add()) StartRetries();
+}
+
+void TTrayIcon::AddAgain() {
+    KillTimer(FData.hWnd, RetryTimerId);
+    if (!Add()) StartRetries();
+}
+
+TTrayIcon::TEvent TTrayIcon::EventOf(WPARAM, LPARAM lParam) const {
+    if (FVersion4) {
+        switch (LOWORD(lParam)) {
+            case NIN_SELECT:
+            case NIN_KEYSELECT: return TEvent::Select;
+            case WM_CONTEXTMENU: return TEvent::Menu;
+            default: return TEvent::None;
+        }
+    }
+    switch (lParam) {
+        case WM_LBUTTONUP: return TEvent::Select;
+        case WM_RBUTTONUP: return TEvent::Menu;
+        default: return TEvent::None;
+    }
+}
+
+UINT TTrayIcon::ShowMenu(HMENU menu, WPARAM callbackWParam) {
     if (FMenuOpen) return 0;
     FMenuOpen = true;
     // Signed screen coordinates: on a monitor left of or above the primary one they are
-    // negative, which LOWORD/HIWORD of a message would lose.
-    POINT cursor{};
-    GetCursorPos(&cursor);
+    // negative, which LOWORD/HIWORD would lose.
+    POINT at{};
+    if (FVersion4) {
+        at = {GET_X_LPARAM(callbackWParam), GET_Y_LPARAM(callbackWParam)};
+    } else {
+        GetCursorPos(&at);
+    }
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(FData.hWnd);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                         cursor.x, cursor.y, 0, FData.hWnd, nullptr));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, FData.hWnd, nullptr));
     // The documented companion of the call above: lets the menu close properly next time.
     PostMessageA(FData.hWnd, WM_NULL, 0, 0);
     FMenuOpen = false;

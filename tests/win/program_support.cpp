@@ -1,6 +1,9 @@
 // Starting, finding and ending brisora.exe from a test process.
 #include "program_support.h"
 
+#include <sddl.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include "urlcache_support.h"
@@ -55,6 +58,18 @@ DWORD GetSetting(const char* name, DWORD missing) {
 }
 
 void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, kKey); }
+
+void DenySettingsWrites(bool deny) {
+    // Everyone: all access, with "set value" (0x2) denied first when asked. Wine checks key DACLs.
+    const char* descriptor = deny ? "D:P(D;;0x2;;;WD)(A;;KA;;;WD)" : "D:P(A;;KA;;;WD)";
+    PSECURITY_DESCRIPTOR security = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor, SDDL_REVISION_1, &security, nullptr));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, WRITE_DAC, nullptr, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, security), ERROR_SUCCESS);
+    RegCloseKey(key);
+    LocalFree(security);
+}
 
 std::string ProgramFolder() {
     static const std::string folder = [] {
@@ -118,6 +133,37 @@ long TProgram::Exit() {
 }
 
 std::vector<HWND> TProgram::Dialogs(const std::string& title) const { return WindowsOf(FId, title, false); }
+
+bool TProgram::Responds(DWORD milliseconds) {
+    DWORD_PTR ignored = 0;
+    HWND main = MainWindow();
+    return main && SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, milliseconds, &ignored) != 0;
+}
+
+void ClickTrayIcon(HWND main) {
+    PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);
+    PostMessageA(main, kWmTrayNotify, 0, MAKELPARAM(NIN_SELECT, 1));
+}
+
+void RightClickTrayIcon(HWND main) {
+    PostMessageA(main, kWmTrayNotify, 0, WM_RBUTTONUP);
+    PostMessageA(main, kWmTrayNotify, 0, MAKELPARAM(WM_CONTEXTMENU, 1));
+}
+
+namespace {
+BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
+    auto& found = *reinterpret_cast<std::pair<int, HWND>*>(data);
+    if (GetDlgCtrlID(child) != found.first) return TRUE;
+    found.second = child;
+    return FALSE;
+}
+}  // namespace
+
+HWND FindControl(HWND window, int id) {
+    std::pair<int, HWND> found{id, nullptr};
+    EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&found));  // all descendants
+    return found.second;
+}
 
 TStandInBrowser::TStandInBrowser() {
     // Every copy sits in its own folder: two stand-ins are two processes of one name.

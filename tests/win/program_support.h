@@ -10,14 +10,26 @@
 namespace brisora::wintest {
 
 // The main window's command ids and private messages, as any other process sends them.
-inline constexpr UINT kWmCleanNow = 0x49A;
+inline constexpr UINT kWmBrowserSeen = 0x498, kWmBrowserClosed = 0x499, kWmCleanNow = 0x49A, kWmShowWizard = 0x49B;
 inline constexpr UINT kWmTrayNotify = WM_APP + 1;
-inline constexpr int kIdCleanNow = 210, kIdSilentMode = 214, kIdExit = 217, kIdMinimize = 201;
+inline constexpr int kIdCleanNow = 210, kIdShowSiteList = 211, kIdShowPrefs = 212, kIdIEAutodetect = 213,
+                     kIdSilentMode = 214, kIdExit = 217, kIdMinimize = 201;
+
+// A click and a right click on the tray icon as the shell reports them: both callback shapes
+// are sent (a shell that took NOTIFYICON_VERSION_4 sends NIN_SELECT and WM_CONTEXTMENU with the
+// icon's id, an older one the button releases); the program acts on the one of its version.
+void ClickTrayIcon(HWND main);
+void RightClickTrayIcon(HWND main);
+
+// The control `id` anywhere below `window` (dialog pages included); null when there is none.
+HWND FindControl(HWND window, int id);
 
 // The program's settings key under HKCU: values set before a start, read after an exit.
 void SetSetting(const char* name, DWORD value);
 DWORD GetSetting(const char* name, DWORD missing = 0xFFFFFFFF);
 void DeleteSettings();
+// Lets nobody set values in the settings key (the program's saves fail), or every access again.
+void DenySettingsWrites(bool deny);
 
 // Where the private copy of brisora.exe lives (its black list goes beside it).
 std::string ProgramFolder();
@@ -40,6 +52,10 @@ public:
     long Exit();
     // Top-level dialogs of the program titled `title` that are not the main window.
     std::vector<HWND> Dialogs(const std::string& title) const;
+    // The hidden application window that owns the main window and carries the task-bar button.
+    HWND ApplicationWindow() { return MainWindow() ? GetWindow(MainWindow(), GW_OWNER) : nullptr; }
+    // True when the program answers a message within `milliseconds`.
+    bool Responds(DWORD milliseconds = 5000);
 
 private:
     HANDLE FProcess = nullptr;

@@ -27,7 +27,10 @@ protected:
         SetSetting("AutoCleanOnProgStartUp", 0);
         RemoveDirectoryA((ProgramFolder() + "blist.dat").c_str());
     }
-    void TearDown() override { RemoveDirectoryA((ProgramFolder() + "blist.dat").c_str()); }
+    void TearDown() override {
+        RemoveDirectoryA((ProgramFolder() + "blist.dat").c_str());
+        DenySettingsWrites(false);  // a test that failed half-way must not lock the next one out
+    }
 
     // One cached file; its local path.
     std::string SeedFile(const std::string& name = "page") {
@@ -120,14 +123,14 @@ TEST_F(ProgramTest, CloseRequestsOnlyHideAndExitEndsAndSavesTheSettings) {
     };
     for (const auto& request : requests) {
         SCOPED_TRACE(request.name);
-        PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);  // a click on the tray icon shows it
+        ClickTrayIcon(main);  // a click on the tray icon shows it
         ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
         request.request(main);
         EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
         EXPECT_EQ(program.WaitForExit(0), -1) << "the program ended";
     }
 
-    PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);
+    ClickTrayIcon(main);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
     SendMessageA(GetDlgItem(main, kIdSilentMode), BM_CLICK, 0, 0);  // "Don't show dialogs..."
     EXPECT_EQ(SendMessageA(GetDlgItem(main, kIdSilentMode), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -144,7 +147,7 @@ TEST_F(ProgramTest, ALogOffIsAgreedToAndTheSettingsAreKeptWhenTheSessionEnds) {
     TProgram program;
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
-    PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);
+    ClickTrayIcon(main);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
     SendMessageA(GetDlgItem(main, kIdSilentMode), BM_CLICK, 0, 0);
 
@@ -249,6 +252,284 @@ TEST_F(ProgramTest, AFailingCleanShowsOneErrorBoxAndTheProgramGoesOn) {
         EXPECT_EQ(program.WaitForExit(0), -1);
     }
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, kIdCleanNow))) << "the idle state was not restored";
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// The application window carries the task-bar button and its system menu: its "Close" is the
+// program's close request (into the tray), never the end of its windows with the process left.
+TEST_F(ProgramTest, CloseRequestsToTheApplicationWindowKeepTheProgramInTheTray) {
+    SetSetting("ShowConfirms", 1);
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND application = program.ApplicationWindow();
+    ASSERT_NE(application, nullptr);
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    } requests[] = {{"task-bar button's Close", WM_SYSCOMMAND, SC_CLOSE}, {"WM_CLOSE", WM_CLOSE, 0}};
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        ClickTrayIcon(main);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+        PostMessageA(application, request.message, request.wParam, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
+        Sleep(500);
+        EXPECT_TRUE(IsWindow(main)) << "the main window was destroyed";
+        EXPECT_TRUE(IsWindow(application)) << "the application window was destroyed";
+        EXPECT_EQ(program.WaitForExit(0), -1) << "the program ended";
+    }
+
+    ClickTrayIcon(main);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+    SendMessageA(GetDlgItem(main, kIdSilentMode), BM_CLICK, 0, 0);
+    EXPECT_EQ(program.Exit(), 0);
+    EXPECT_EQ(GetSetting("ShowConfirms"), 0u) << "Exit did not save the settings";
+}
+
+// At log-off nobody answers a box: a settings save that fails then stays silent, also at the end.
+TEST_F(ProgramTest, AFailedSaveAtLogOffShowsNoBox) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    DenySettingsWrites(true);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &answer));
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 5000, &answer))
+        << "the session's end waited on a box";
+    Sleep(1000);
+    EXPECT_TRUE(program.Dialogs("Brisora").empty()) << "a box showed at log-off";
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(10000), 0);
+}
+
+// A log-off that another program cancels leaves the program as it was: close requests go to
+// the tray again.
+TEST_F(ProgramTest, ACancelledLogOffLeavesCloseRequestsGoingToTheTray) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageA(main, WM_ENDSESSION, FALSE, 0);
+
+    ClickTrayIcon(main);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
+    Sleep(1000);
+    EXPECT_TRUE(IsWindow(main)) << "a close request after a cancelled log-off ended the program";
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// A clean longer than the watcher's period, during which the seen browser exits: the clean
+// that runs is the one clean for that exit. A file cached during the clean (after its
+// analysis) shows whether a second clean followed.
+TEST_F(ProgramTest, ABrowserExitDuringALongCleanGivesNoSecondClean) {
+    SetSetting("IEAutoDetection", 1);
+    SetSetting("SecLevel", 0);
+    std::string fixture;
+    for (int i = 0; i < 100; ++i)
+        fixture += "content http://long.test/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
+    const auto files = Seed(fixture);
+    ASSERT_EQ(files.size(), 100u);
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    TStandInBrowser browser;
+    Sleep(2500);  // seen by the watcher
+
+    PostMessageA(main, kWmCleanNow, 0, 0);  // 100 files with a pause before each: over 5 s
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& [url, path] : files)
+            if (!FileExists(path)) return true;
+        return false;
+    }));
+    browser.End();
+    const std::string late = SeedFile("late");
+    ASSERT_FALSE(late.empty());
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& [url, path] : files)
+            if (FileExists(path)) return false;
+        return true;
+    }, 30000));
+    EXPECT_TRUE(StaysFor(late, 3000)) << "a second clean followed the one the browser's exit fell into";
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// "Exit" during a clean stops the run, lets it end, and only then ends the program.
+TEST_F(ProgramTest, ExitDuringACleanStopsTheRunAndEndsAfterIt) {
+    SetSetting("ShowConfirms", 1);
+    SetSetting("SecLevel", 0);
+    std::string fixture;
+    for (int i = 0; i < 60; ++i)
+        fixture += "content http://exit.test/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
+    const auto files = Seed(fixture);
+    ASSERT_EQ(files.size(), 60u);
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::string confirmation = "Are you sure to secure delete these files?";
+
+    PostMessageA(main, kWmCleanNow, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs(confirmation).size() == 1; }, 10000));
+    PostMessageA(program.Dialogs(confirmation).front(), WM_COMMAND, IDOK, 0);  // "Yes"
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& [url, path] : files)
+            if (!FileExists(path)) return true;
+        return false;
+    }));
+    PostMessageA(main, WM_COMMAND, kIdExit, 0);
+
+    EXPECT_EQ(program.WaitForExit(20000), 0);
+    std::size_t left = 0;
+    for (const auto& [url, path] : files) left += FileExists(path) ? 1 : 0;
+    EXPECT_GT(left, 0u) << "the run went on to its end after Exit";
+}
+
+// Preferences and the wizard change the settings that the main window's check boxes and the
+// tray menu's marks show (both follow the same actions); the watcher follows at once.
+TEST_F(ProgramTest, PreferencesAndTheWizardChangeWhatTheMainWindowShows) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND detect = GetDlgItem(main, kIdIEAutodetect);
+    ASSERT_EQ(SendMessageA(detect, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    PostMessageA(main, WM_COMMAND, kIdShowPrefs, 0);
+    ASSERT_TRUE(WaitFor([&] { return !program.Dialogs("Preferences").empty(); }, 10000));
+    HWND prefs = program.Dialogs("Preferences").front();
+    SendMessageA(FindControl(prefs, 504), BM_CLICK, 0, 0);  // "Detect Internet Explorer"
+    PostMessageA(prefs, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Preferences").empty(); }, 5000));
+    EXPECT_EQ(SendMessageA(detect, BM_GETCHECK, 0, 0), BST_CHECKED) << "after Preferences";
+    // One click now turns the setting over (before, the stale mark made it seem to do nothing).
+    SendMessageA(detect, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageA(detect, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    PostMessageA(main, kWmShowWizard, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").size() == 1; }, 10000));
+    HWND wizard = program.Dialogs("Brisora").front();
+    HWND next = GetDlgItem(wizard, 554);
+    for (int page = 1; page < 4; ++page) SendMessageA(next, BM_CLICK, 0, 0);
+    HWND wizardDetect = FindControl(wizard, 577);  // "Detect Internet Explorer" on the automation page
+    ASSERT_NE(wizardDetect, nullptr);
+    if (SendMessageA(wizardDetect, BM_GETCHECK, 0, 0) != BST_CHECKED) SendMessageA(wizardDetect, BM_CLICK, 0, 0);
+    SendMessageA(next, BM_CLICK, 0, 0);  // to the last page
+    PostMessageA(next, BM_CLICK, 0, 0);  // "Finish"
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").empty(); }, 5000));
+    EXPECT_EQ(SendMessageA(detect, BM_GETCHECK, 0, 0), BST_CHECKED) << "after the wizard";
+
+    // The watcher runs at once, at the stored period of one second.
+    const std::string file = SeedFile();
+    {
+        TStandInBrowser browser;
+        Sleep(2500);
+    }
+    EXPECT_TRUE(Gone(file)) << "the watcher did not start after the wizard's Finish";
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// Posted requests from other processes never nest the program's modal windows: a burst of
+// wizard requests shows one wizard, and a burst of every private message leaves one clean.
+TEST_F(ProgramTest, BurstsOfPrivateMessagesLeaveOneWizardOneCleanAndAResponsiveProgram) {
+    const std::string file = SeedFile();
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    for (int i = 0; i < 2500; ++i) PostMessageA(main, kWmShowWizard, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").size() == 1; }, 10000));
+    Sleep(2000);
+    EXPECT_TRUE(program.Responds());
+    EXPECT_EQ(program.Dialogs("Brisora").size(), 1u);
+    PostMessageA(program.Dialogs("Brisora").front(), WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").empty(); }, 5000));
+    Sleep(1000);
+    EXPECT_TRUE(program.Dialogs("Brisora").empty()) << "a queued request opened another wizard";
+    ASSERT_EQ(program.WaitForExit(0), -1);
+
+    for (int i = 0; i < 10000; ++i) PostMessageA(main, kWmBrowserSeen + i % 4, 0, 0);
+    // The burst reaches a wizard; whatever it shows, at most one wizard at a time.
+    for (int round = 0; round < 20 && program.WaitForExit(0) == -1; ++round) {
+        Sleep(500);
+        const auto wizards = program.Dialogs("Brisora");
+        ASSERT_LE(wizards.size(), 1u);
+        if (wizards.size() == 1) PostMessageA(wizards.front(), WM_COMMAND, IDCANCEL, 0);
+    }
+    ASSERT_EQ(program.WaitForExit(0), -1) << "the program ended";
+    EXPECT_TRUE(program.Responds());
+    EXPECT_TRUE(Gone(file));
+    const std::string later = SeedFile("later");
+    EXPECT_TRUE(StaysFor(later, 3000)) << "more than one clean was queued";
+    EXPECT_TRUE(program.Dialogs("Brisora").empty());
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// The confirmation brings the application back from the tray before it asks.
+TEST_F(ProgramTest, TheConfirmationBringsTheApplicationForward) {
+    SetSetting("ShowConfirms", 1);
+    const std::string file = SeedFile();
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::string confirmation = "Are you sure to secure delete these files?";
+    PostMessageA(main, kWmCleanNow, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs(confirmation).size() == 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(program.ApplicationWindow()) != FALSE; }, 5000))
+        << "the application stayed in the tray";
+    PostMessageA(program.Dialogs(confirmation).front(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// A log-off query that comes while a clean starts (the clean dispatches what is queued before
+// it runs) stops that clean.
+TEST_F(ProgramTest, ALogOffThatComesWhileACleanStartsStopsIt) {
+    const std::string file = SeedFile();
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, kWmCleanNow, 0, 0);
+    PostMessageA(main, WM_QUERYENDSESSION, 0, 0);
+    EXPECT_TRUE(StaysFor(file, 2000));
+    SendMessageA(main, WM_ENDSESSION, FALSE, 0);  // cancelled by another program
+    EXPECT_EQ(program.Exit(), 0);
+}
+
+// During a clean the black list editor never opens: not from its command, and not from the
+// wizard (which a request may open while the progress window works).
+TEST_F(ProgramTest, DuringACleanNothingOpensTheBlackListEditor) {
+    SetSetting("ShowConfirms", 1);
+    SetSetting("SecLevel", 0);
+    std::string fixture;
+    for (int i = 0; i < 60; ++i)
+        fixture += "content http://busy.test/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
+    ASSERT_EQ(Seed(fixture).size(), 60u);
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::string confirmation = "Are you sure to secure delete these files?";
+    const std::string editor = "Sites Black List";
+
+    PostMessageA(main, kWmCleanNow, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs(confirmation).size() == 1; }, 10000));
+    PostMessageA(main, WM_COMMAND, kIdShowSiteList, 0);
+    PostMessageA(program.Dialogs(confirmation).front(), WM_COMMAND, IDOK, 0);  // "Yes": the run goes on
+    PostMessageA(main, kWmShowWizard, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").size() == 1; }, 10000)) << "no wizard";
+    HWND wizard = program.Dialogs("Brisora").front();
+    for (int page = 1; page < 3; ++page) SendMessageA(GetDlgItem(wizard, 554), BM_CLICK, 0, 0);
+    HWND setUpList = FindControl(wizard, 574);  // "Set up 'black' list..."
+    ASSERT_NE(setUpList, nullptr);
+    PostMessageA(setUpList, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").size() == 2; }, 5000)) << "no word to the user";
+    EXPECT_TRUE(program.Dialogs(editor).empty()) << "the editor opened during the clean";
+    for (HWND box : program.Dialogs("Brisora"))
+        if (box != wizard) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").size() == 1; }, 5000));
+    PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").empty(); }, 5000));
+    EXPECT_TRUE(program.Dialogs(editor).empty());
     EXPECT_EQ(program.Exit(), 0);
 }
 

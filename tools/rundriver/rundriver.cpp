@@ -11,6 +11,7 @@
 // RECTFILE receives "x y width height" of the window in question (screen pixels).
 // Exit code 0 when the step was done, 1 when the program did not get there in time, 2 for usage.
 #include <windows.h>
+#include <shellapi.h>
 #include <commctrl.h>
 
 #include <cstdio>
@@ -137,7 +138,9 @@ void LetPaint() { Sleep(700); }
 int Show(HWND main, const char* rectFile) {
     // For a photograph: a cursor left over a button would show its tool tip.
     if (rectFile) SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    // Both callback shapes: the program acts on the one of the version its shell took.
     PostMessageA(main, kWmTrayNotify, 0, WM_LBUTTONUP);
+    PostMessageA(main, kWmTrayNotify, 0, MAKELPARAM(NIN_SELECT, 1));
     if (!WaitFor([&] { return IsWindowVisible(main) != FALSE; })) return Fail("the main window did not show");
     LetPaint();
     if (rectFile && !WriteRect(rectFile, main)) return Fail("cannot write the rectangle file");
@@ -150,6 +153,7 @@ int Menu(HWND main, const char* rectFile) {
     GetWindowRect(main, &r);
     SetCursorPos(r.right + 24, r.top);
     PostMessageA(main, kWmTrayNotify, 0, WM_RBUTTONUP);
+    PostMessageA(main, kWmTrayNotify, MAKEWPARAM(r.right + 24, r.top), MAKELPARAM(WM_CONTEXTMENU, 1));
     HWND menu = nullptr;
     if (!WaitFor([&] { return (menu = MenuOf(main)) != nullptr; })) return Fail("the tray menu did not open");
     LetPaint();
