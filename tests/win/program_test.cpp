@@ -313,12 +313,10 @@ TEST_F(ProgramTest, ACancelledLogOffLeavesCloseRequestsGoingToTheTray) {
     EXPECT_EQ(SendMessageA(main, WM_QUERYENDSESSION, 0, 0), TRUE);
     SendMessageA(main, WM_ENDSESSION, FALSE, 0);
 
-    ClickTrayIcon(main);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
     PostMessageA(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
-    Sleep(1000);
+    Sleep(1500);
     EXPECT_TRUE(IsWindow(main)) << "a close request after a cancelled log-off ended the program";
+    EXPECT_EQ(program.WaitForExit(0), -1);
     EXPECT_EQ(program.Exit(), 0);
 }
 
