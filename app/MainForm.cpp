@@ -285,7 +285,6 @@ bool TfrmMain::IEAutoDetection() const { return Options.IEAutoDetection; }
 void TfrmMain::DrainCleanRequests() {
     MSG queued;
     while (PeekMessageA(&queued, Handle(), WM_BROWSER_CLOSED, WM_CLEAN_NOW, PM_REMOVE)) {
-        if (queued.message == WM_BROWSER_CLOSED) FBrowserSeen = false;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,23 @@ protected:
     std::string SeedFile(const std::string& name = "page") {
         const auto seeded = Seed("content http://traces.test/" + name + ".htm " + name + ".htm 100\n");
         return seeded.empty() ? std::string() : seeded.begin()->second;
+    }
+    // `count` small cached files of one site: a clean of them at level 0 lasts count x 50 ms (the
+    // pause before each file). Their local paths.
+    static std::vector<std::string> SeedFiles(const std::string& site, int count) {
+        std::string fixture;
+        for (int i = 0; i < count; ++i)
+            fixture += "content http://" + site + "/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
+        std::vector<std::string> paths;
+        for (const auto& [url, path] : Seed(fixture)) paths.push_back(path);
+        return paths;
+    }
+    static std::size_t Remaining(const std::vector<std::string>& paths) {
+        return static_cast<std::size_t>(std::count_if(paths.begin(), paths.end(), FileExists));
+    }
+    // Waits until the clean has removed the first of `paths`: it is past its analysis.
+    static bool CleanUnderWay(const std::vector<std::string>& paths) {
+        return WaitFor([&] { return Remaining(paths) < paths.size(); });
     }
     static bool Gone(const std::string& path) {
         return WaitFor([&] { return !FileExists(path); });
@@ -326,10 +344,7 @@ TEST_F(ProgramTest, ACancelledLogOffLeavesCloseRequestsGoingToTheTray) {
 TEST_F(ProgramTest, ABrowserExitDuringALongCleanGivesNoSecondClean) {
     SetSetting("IEAutoDetection", 1);
     SetSetting("SecLevel", 0);
-    std::string fixture;
-    for (int i = 0; i < 100; ++i)
-        fixture += "content http://long.test/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
-    const auto files = Seed(fixture);
+    const auto files = SeedFiles("long.test", 100);
     ASSERT_EQ(files.size(), 100u);
     TProgram program;
     HWND main = program.MainWindow();
@@ -338,19 +353,11 @@ TEST_F(ProgramTest, ABrowserExitDuringALongCleanGivesNoSecondClean) {
     Sleep(2500);  // seen by the watcher
 
     PostMessageA(main, kWmCleanNow, 0, 0);  // 100 files with a pause before each: over 5 s
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& [url, path] : files)
-            if (!FileExists(path)) return true;
-        return false;
-    }));
+    ASSERT_TRUE(CleanUnderWay(files));
     browser.End();
     const std::string late = SeedFile("late");
     ASSERT_FALSE(late.empty());
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& [url, path] : files)
-            if (FileExists(path)) return false;
-        return true;
-    }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Remaining(files) == 0; }, 30000));
     EXPECT_TRUE(StaysFor(late, 3000)) << "a second clean followed the one the browser's exit fell into";
     EXPECT_EQ(program.Exit(), 0);
 }
@@ -359,10 +366,7 @@ TEST_F(ProgramTest, ABrowserExitDuringALongCleanGivesNoSecondClean) {
 TEST_F(ProgramTest, ExitDuringACleanStopsTheRunAndEndsAfterIt) {
     SetSetting("ShowConfirms", 1);
     SetSetting("SecLevel", 0);
-    std::string fixture;
-    for (int i = 0; i < 60; ++i)
-        fixture += "content http://exit.test/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
-    const auto files = Seed(fixture);
+    const auto files = SeedFiles("exit.test", 60);
     ASSERT_EQ(files.size(), 60u);
     TProgram program;
     HWND main = program.MainWindow();
@@ -372,17 +376,11 @@ TEST_F(ProgramTest, ExitDuringACleanStopsTheRunAndEndsAfterIt) {
     PostMessageA(main, kWmCleanNow, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return program.Dialogs(confirmation).size() == 1; }, 10000));
     PostMessageA(program.Dialogs(confirmation).front(), WM_COMMAND, IDOK, 0);  // "Yes"
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& [url, path] : files)
-            if (!FileExists(path)) return true;
-        return false;
-    }));
+    ASSERT_TRUE(CleanUnderWay(files));
     PostMessageA(main, WM_COMMAND, kIdExit, 0);
 
     EXPECT_EQ(program.WaitForExit(20000), 0);
-    std::size_t left = 0;
-    for (const auto& [url, path] : files) left += FileExists(path) ? 1 : 0;
-    EXPECT_GT(left, 0u) << "the run went on to its end after Exit";
+    EXPECT_GT(Remaining(files), 0u) << "the run went on to its end after Exit";
 }
 
 // Preferences and the wizard change the settings that the main window's check boxes and the
@@ -499,10 +497,7 @@ TEST_F(ProgramTest, ALogOffThatComesWhileACleanStartsStopsIt) {
 TEST_F(ProgramTest, DuringACleanNothingOpensTheBlackListEditor) {
     SetSetting("ShowConfirms", 1);
     SetSetting("SecLevel", 0);
-    std::string fixture;
-    for (int i = 0; i < 60; ++i)
-        fixture += "content http://busy.test/f" + std::to_string(i) + ".htm f" + std::to_string(i) + ".htm 10\n";
-    ASSERT_EQ(Seed(fixture).size(), 60u);
+    ASSERT_EQ(SeedFiles("busy.test", 60).size(), 60u);
     TProgram program;
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
