@@ -114,6 +114,7 @@ public:
 
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return real_.FindFileSize(path); }
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+    PathInspection Inspect(const std::string& path) override { return real_.Inspect(path); }
     std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
     std::string ResolvedFolderPath(const std::string& folder) override { return real_.ResolvedFolderPath(folder); }
     bool SameName(const std::string& a, const std::string& b) override { return real_.SameName(a, b); }
