@@ -567,7 +567,8 @@ private:
     std::string original_;
 };
 
-TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryEndsWithOneLineAndExitCodeOne) {
+// The user reads what is wrong first; the exception line follows for a report.
+TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryNamesTheDamagedIndexAndEndsWithExitCodeOne) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"sites"}, {"preview"}, {"preview", "--all"}, {"clean"}}) {
         ToolRun run;
@@ -577,13 +578,18 @@ TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryEndsWithOneLineAndExitCodeOne) {
             run = RunProgram(cli, arguments);
         }
         EXPECT_EQ(run.exitCode, 1) << arguments[0] << "\n" << run.out << run.err;
-        EXPECT_TRUE(IsCrashLine(run.err, "0xC0000005")) << arguments[0] << ": " << run.err;
+        const size_t firstLineEnd = run.err.find('\n') + 1;
+        EXPECT_EQ(run.err.substr(0, firstLineEnd),
+                  "brisora-cli: the browser's cache index is damaged: the URL cache library failed reading it\n")
+            << arguments[0] << ": " << run.err;
+        EXPECT_TRUE(IsCrashLine(run.err.substr(firstLineEnd), "0xC0000005")) << arguments[0] << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
     for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
 }
 
-// A program that installs the console's crash report, writes a line without flushing it and faults.
+// A program that installs the console's crash report, writes a line without flushing it and
+// faults outside the cache library: the exception line alone, no word of a damaged index.
 TEST(ConsoleCrashReportTest, OutputWrittenBeforeTheFaultIsKept) {
     for (const auto& [how, code] : {std::pair<const char*, const char*>{"access", "0xC0000005"}, {"raise", "0xE0424F52"}}) {
         const ToolRun run = RunTool("crash_probe.exe", {how});
