@@ -18,11 +18,6 @@ const char* ReasonText(LeftBecause reason) {
     return "could not be examined";
 }
 
-std::size_t RemovalPlan::RemovedCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(files.begin(), files.end(), [](const PlannedFile& file) { return file.Removed(); }));
-}
-
 std::string RemovalPlan::RemovedListText() const {
     std::string text;
     for (const PlannedFile& file : files) {
@@ -46,7 +41,7 @@ std::optional<LeftBecause> Verdict(const std::string& path, const PathInspection
         case Kind::Folder:
         case Kind::Other:
             return LeftBecause::NotAFile;
-        case Kind::Nothing:  // gone since the look: the removal finds nothing to open
+        case Kind::Nothing:  // dropped with the vanished files before the plan is made
             return std::nullopt;
         case Kind::Unknown:
             break;

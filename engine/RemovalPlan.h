@@ -37,7 +37,6 @@ struct RemovalPlan {
     // files backwards from the end.
     std::vector<PlannedFile> files;
 
-    std::size_t RemovedCount() const;
     // The confirmation's text: the removed files, one per line, "\r\n" after each.
     std::string RemovedListText() const;
 };

@@ -218,5 +218,38 @@ TEST_F(WipeOnDisk, PathFormsCompareAsTheFileSystemDoes) {
     DeleteFileA(path.c_str());
 }
 
+// What the analysis sees at a path is what the removal would open there, found without taking
+// the file from anyone: a file held without any sharing is still examined, and nothing changes.
+TEST_F(WipeOnDisk, InspectionSeesWhatTheRemovalOpensAndChangesNothing) {
+    using Kind = PathInspection::Kind;
+    const std::string path = dir + "Inspected File.dat";
+    WriteWholeFile(path, "kept");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    char shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(path.c_str(), shortName, MAX_PATH), 0u);
+    std::string removalFinal;
+    {
+        auto opened = fs.OpenForRemoval(shortName);
+        ASSERT_TRUE(opened);
+        removalFinal = opened->FinalPath();
+    }
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const PathInspection file = fs.Inspect(shortName);
+    const PathInspection folder = fs.Inspect(dir);
+    const PathInspection missing = fs.Inspect(dir + "missing.dat");
+    CloseHandle(held);
+
+    EXPECT_EQ(file.kind, Kind::File);
+    EXPECT_EQ(file.finalPath, removalFinal);
+    EXPECT_EQ(folder.kind, Kind::Folder);
+    EXPECT_EQ(missing.kind, Kind::Nothing);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(ReadWholeFile(path), "kept");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+}
+
 }  // namespace
 }  // namespace brisora
