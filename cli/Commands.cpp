@@ -17,8 +17,8 @@ const std::vector<Command>& AllCommands() {
          "HISTORY count the site's cached files, cookie files and history entries. Names are\n"
          "derived from the content URLs, unique without regard to case, and sorted.\n"
          "\n"
-         "Exit codes: 0 done, 1 failed (URL cache unavailable, output not written),\n"
-         "2 bad arguments.\n",
+         "Exit codes: 0 done, 1 failed (URL cache unavailable or its index damaged,\n"
+         "output not written), 2 bad arguments.\n",
          RunSites, true},
         {"preview", "print what a clean would remove, or what one site's traces are",
          "usage: brisora-cli preview\n"
@@ -48,8 +48,8 @@ const std::vector<Command>& AllCommands() {
          "  --all         every cached file and cookie of every site (no history)\n"
          "An option's value may be neither empty nor another option.\n"
          "\n"
-         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable,\n"
-         "output not written), 2 bad arguments.\n",
+         "Exit codes: 0 done, 1 failed (URL cache unavailable or its index damaged, black\n"
+         "list unreadable, output not written), 2 bad arguments.\n",
          RunPreview, true},
         {"clean", "remove the traces now, silently, as the program's clean does",
          "usage: brisora-cli clean\n"
@@ -63,8 +63,9 @@ const std::vector<Command>& AllCommands() {
          "defaults into an empty registry. On a console a line \"c of n files\" shows the\n"
          "progress until the summary replaces it; redirected output holds the summary alone.\n"
          "\n"
-         "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable, black\n"
-         "list unreadable: nothing removed), 2 bad arguments, 3 some files left in place.\n",
+         "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable or its\n"
+         "index damaged, black list unreadable: nothing removed), 2 bad arguments, 3 some\n"
+         "files left in place.\n",
          RunClean, false},
         {"blacklist", "list the black list, add a site to it or remove one",
          "usage: brisora-cli blacklist list\n"
