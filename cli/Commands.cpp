@@ -17,8 +17,8 @@ const std::vector<Command>& AllCommands() {
          "HISTORY count the site's cached files, cookie files and history entries. Names are\n"
          "derived from the content URLs, unique without regard to case, and sorted.\n"
          "\n"
-         "Exit codes: 0 done, 1 failed (URL cache unavailable, output not written),\n"
-         "2 bad arguments.\n",
+         "Exit codes: 0 done, 1 failed (URL cache unavailable or its index damaged,\n"
+         "output not written), 2 bad arguments.\n",
          RunSites, true},
         {"preview", "print what a clean would remove, or what one site's traces are",
          "usage: brisora-cli preview\n"
@@ -28,9 +28,14 @@ const std::vector<Command>& AllCommands() {
          "\n"
          "Without options: exactly what a clean with the current settings and black list\n"
          "would remove, in removal order: one line per file, LEVEL TAB LOCAL-PATH TAB\n"
-         "CACHE-URL, where LEVEL is the level the file is wiped at (0-4), then one line per\n"
-         "history entry in deletion order, \"history\" TAB CACHE-URL. A preview changes\n"
-         "nothing, not even the cache entries of files that are already gone.\n"
+         "CACHE-URL, where LEVEL is the level the file is wiped at (0-4); then one line per\n"
+         "file the clean leaves in place with its cache entries, \"left\" TAB REASON TAB\n"
+         "LOCAL-PATH TAB CACHE-URL, where REASON is \"outside the browser's cache folders\"\n"
+         "(a \"..\" in its path or a link leads out of them), \"not a file\" or \"could not\n"
+         "be examined\"; then one line per history entry in deletion order, \"history\" TAB\n"
+         "CACHE-URL. Each file appears once: when several cache entries name it, their URLs\n"
+         "follow one another, tab separated. A preview changes nothing, not even the cache\n"
+         "entries of files that are already gone.\n"
          "\n"
          "With --site, --url or --all: the trace list of one site or of all traces, in its\n"
          "order: one line per file, LOCAL-PATH TAB CACHE-URL, then the history lines.\n"
@@ -43,23 +48,24 @@ const std::vector<Command>& AllCommands() {
          "  --all         every cached file and cookie of every site (no history)\n"
          "An option's value may be neither empty nor another option.\n"
          "\n"
-         "Exit codes: 0 done, 1 failed (URL cache unavailable, black list unreadable,\n"
-         "output not written), 2 bad arguments.\n",
+         "Exit codes: 0 done, 1 failed (URL cache unavailable or its index damaged, black\n"
+         "list unreadable, output not written), 2 bad arguments.\n",
          RunPreview, true},
         {"clean", "remove the traces now, silently, as the program's clean does",
          "usage: brisora-cli clean\n"
          "\n"
          "Runs a clean with the current settings and black list (the black list beside this\n"
          "program) without any window, then prints one line: files removed, files left in\n"
-         "place because they could not be removed (held open by another program, access\n"
-         "denied; their cache entries stay for the next clean), cache entries deleted and\n"
-         "history entries deleted. Like every command it reads the settings and never\n"
-         "writes them, not even their defaults into an empty registry. On a console a line\n"
-         "\"c of n files\" shows the progress until the summary replaces it; redirected\n"
-         "output holds the summary alone.\n"
+         "place (held open by another program, access denied, or never touched: outside the\n"
+         "browser's cache folders, not a file, as 'preview' lists them; their cache entries\n"
+         "stay for the next clean), cache entries deleted and history entries deleted.\n"
+         "Like every command it reads the settings and never writes them, not even their\n"
+         "defaults into an empty registry. On a console a line \"c of n files\" shows the\n"
+         "progress until the summary replaces it; redirected output holds the summary alone.\n"
          "\n"
-         "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable, black\n"
-         "list unreadable: nothing removed), 2 bad arguments, 3 some files left in place.\n",
+         "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable or its\n"
+         "index damaged, black list unreadable: nothing removed), 2 bad arguments, 3 some\n"
+         "files left in place.\n",
          RunClean, false},
         {"blacklist", "list the black list, add a site to it or remove one",
          "usage: brisora-cli blacklist list\n"

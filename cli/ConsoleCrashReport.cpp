@@ -15,6 +15,10 @@ void ReportToConsole(const CrashInfo& crash) noexcept {
     // std::cout hands its text to C's stdout, which buffers it when stdout is a file or a pipe.
     std::cout.flush();
     std::fflush(stdout);
+    if (crash.inUrlCacheLibrary) {
+        std::fputs("brisora-cli: the browser's cache index is damaged: the URL cache library failed reading it\n",
+                   stderr);
+    }
     std::fprintf(stderr, "brisora-cli: stopped by %s\n", DescribeCrash(crash).text);
     std::fflush(stderr);
 }

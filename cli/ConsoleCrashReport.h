@@ -3,8 +3,9 @@
 
 namespace brisora::cli {
 
-// After a fault, what was written to std::cout is flushed, "brisora-cli: <exception code and
-// address>" goes to stderr, and the process ends with exit code 1 (kExitFailed).
+// After a fault, what was written to std::cout is flushed; on stderr, a fault inside the URL
+// cache library is named a damaged cache index in words, then "brisora-cli: stopped by
+// <exception code and address>" follows; the process ends with exit code 1 (kExitFailed).
 void InstallConsoleCrashReport();
 
 }  // namespace brisora::cli

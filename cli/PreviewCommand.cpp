@@ -14,16 +14,29 @@ namespace brisora::cli {
 
 namespace {
 
-// The clean run's own analysis, without its deletions, printed in removal order.
+void PrintUrls(std::ostream& out, const PlannedFile& file) {
+    for (const std::string& url : file.urls) out << '\t' << url;
+    out << '\n';
+}
+
+// The clean run's own plan, without its deletions: the files it removes in removal order, then
+// the files it leaves and why, then the history.
 int PreviewClean(CommandContext& context) {
     const ConsoleSettings settings;
     ConsoleRunWindows windows;  // the analysis shows nothing
     CleanRunServices services = MakeCleanServices(context, windows, settings.Get());
     const TracePreview preview = PreviewTraces(services);
-    const TraceWork& work = preview.work;
-    // The level a file is really wiped at: a stored level outside 0..4 is wiped as the strongest.
-    for (std::size_t i = work.Count(); i-- > 0;)
-        context.out << static_cast<int>(work.WipeLevelOf(i)) << '\t' << work.Files[i] << '\t' << work.Urls[i] << '\n';
+    const std::vector<PlannedFile>& files = preview.plan.files;
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (!file->Removed()) continue;
+        context.out << static_cast<int>(file->level) << '\t' << file->path;
+        PrintUrls(context.out, *file);
+    }
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (file->Removed()) continue;
+        context.out << "left\t" << ReasonText(*file->left) << '\t' << file->path;
+        PrintUrls(context.out, *file);
+    }
     // The clean deletes the collected history last first.
     for (auto url = preview.history.rbegin(); url != preview.history.rend(); ++url)
         context.out << "history\t" << *url << '\n';

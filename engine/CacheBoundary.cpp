@@ -15,10 +15,13 @@ CacheBoundary::CacheBoundary(IFileSystem& fs, const std::vector<std::string>& fo
 }
 
 bool CacheBoundary::Admits(const std::string& requested, IRemovalFile& opened) const {
+    return Admits(requested, opened.FinalPath());
+}
+
+bool CacheBoundary::Admits(const std::string& requested, const std::string& final) const {
+    if (final.empty()) return false;  // unknown is outside
     const std::string requestedFull = fs_.FullPath(requested);
     if (requestedFull.empty()) return false;
-    const std::string final = opened.FinalPath();
-    if (final.empty()) return false;  // unknown is outside
     for (const Folder& folder : folders_) {
         if (!fs_.IsBelow(requestedFull, folder.name)) continue;
         // Where the name leads when only the folder's own links are followed.

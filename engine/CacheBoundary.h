@@ -21,6 +21,9 @@ public:
     // junction on the way (a folder or the file itself) took the name elsewhere. Checked on the
     // open file, so nothing can be swapped in between the check and the writes.
     bool Admits(const std::string& requested, IRemovalFile& opened) const;
+    // The same for a file the system resolves to `finalPath` (PathInspection::finalPath): the
+    // analysis's decision, made without opening anything for its removal.
+    bool Admits(const std::string& requested, const std::string& finalPath) const;
 
 private:
     struct Folder {

@@ -59,18 +59,21 @@ TraceWork StartWork(const TOptions& options) {
 }
 
 // Steps shared by the run and the preview: the black list (loaded in both modes, released as
-// soon as the analysis is over), the collection, the vanished files, the order.
+// soon as the analysis is over), the collection, the vanished files, the order, the plan.
 // Returns the number of vanished files whose cache entries were deleted.
-std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, TraceWork& work,
-                    bool deleteVanishedEntries) {
+std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, const CacheBoundary& boundary,
+                    RemovalPlan& plan, bool deleteVanishedEntries) {
+    TraceWork work = StartWork(services.options);
     {
         TBlackList blackList;
         if (services.loadBlackList) services.loadBlackList(blackList);
         CollectTraces(list, blackList, work);
         ClearBlackList(blackList);
     }
-    const std::size_t dropped = DropVanishedFiles(work, services.files, deleteVanishedEntries ? &list : nullptr);
+    const FileInspections inspections = InspectFiles(work, services.files);
+    const std::size_t dropped = DropVanishedFiles(work, inspections, deleteVanishedEntries ? &list : nullptr);
     SortByPathLength(work);
+    plan = PlanRemoval(work, inspections, boundary);
     return deleteVanishedEntries ? dropped : 0;
 }
 
@@ -78,9 +81,10 @@ std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, TraceWork&
 class RunTally {
 public:
     explicit RunTally(CleanRunReport& report) : report_(report) {}
-    void FileRemoved(const std::string& path, const std::string& url) {
+    void FileRemoved(const std::string& path, const std::vector<std::string>& urls) {
         if (removed_.insert(path).second) ++report_.filesRemoved;
-        if (entries_.insert(url).second) ++report_.entriesDeleted;
+        for (const std::string& url : urls)
+            if (entries_.insert(url).second) ++report_.entriesDeleted;
     }
     void FileLeft(const std::string& path) {
         if (left_.insert(path).second) ++report_.filesLeft;
@@ -94,21 +98,13 @@ private:
     std::unordered_set<std::string> removed_, left_, entries_;
 };
 
-std::string FileListText(const TraceWork& work) {
-    std::string text;
-    for (const auto& file : work.Files) {
-        text += file;
-        text += "\r\n";
-    }
-    return text;
-}
-
 }  // namespace
 
 TracePreview PreviewTraces(CleanRunServices& services) {
-    TracePreview preview{StartWork(services.options), {}};
+    TracePreview preview;
     TMyIECacheList list(services.cache);
-    Analyse(services, list, preview.work, false);
+    const CacheBoundary boundary(services.files, services.cacheFolders);
+    Analyse(services, list, boundary, preview.plan, false);
     preview.history = list.PendingHistory();
     return preview;
 }
@@ -121,20 +117,29 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
     ICleanRunWindows& windows = services.windows;
     RunWindowsGuard guard(windows, interactive);
 
-    TraceWork work = StartWork(services.options);
+    RemovalPlan plan;
     TMyIECacheList list(services.cache);
+    const CacheBoundary boundary(services.files, services.cacheFolders);
     guard.ShowWait("Analyzing your computer, please wait...");
-    counts.entriesDeleted += Analyse(services, list, work, true);
+    counts.entriesDeleted += Analyse(services, list, boundary, plan, true);
     guard.CloseWait();
 
     if (StopRequested) return;
-    const std::size_t n = work.Count();
+    std::vector<const PlannedFile*> removals;  // confirmation order; removed from the end
+    for (const PlannedFile& file : plan.files) {
+        if (file.Removed()) removals.push_back(&file);
+    }
+    const std::size_t n = removals.size();
+    if (n > 0 && interactive && !windows.ConfirmSecureDelete(plan.RemovedListText())) return;
+    // The plan's refusals stay as they are, their entries with them, for the next run.
+    for (const PlannedFile& file : plan.files) {
+        if (!file.Removed()) tally.FileLeft(file.path);
+    }
     if (n == 0) {
         tally.HistoryDeleted(list.PendingHistory());
         list.DeletePendingHistory();
         return;
     }
-    if (interactive && !windows.ConfirmSecureDelete(FileListText(work))) return;
 
     if (interactive) {
         if (!windows.OpenProgressWindow(caption)) return;
@@ -145,7 +150,6 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         windows.HandleOnePendingEvent();
     }
 
-    const CacheBoundary boundary(services.files, services.cacheFolders);
     bool stopped = false;
     std::size_t c = 0;
     for (std::size_t i = n; i-- > 0;) {
@@ -163,19 +167,19 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         }
         if (StopRequested) { stopped = true; break; }
 
-        const std::string& path = work.Files[i];
-        WipeFile(services.files, boundary, path, &windows.PassBar(), &windows, interactive,
-                 work.WipeLevelOf(i));
+        const PlannedFile& file = *removals[i];
+        // The removal checks the boundary again on the file it opens: what lies at the name
+        // may have changed since the analysis looked.
+        WipeFile(services.files, boundary, file.path, &windows.PassBar(), &windows, interactive, file.level);
         // A file still on disk (held without write sharing, access denied, outside the cache's
-        // folders) keeps its cache entry, so that the next run finds it again instead of
-        // leaving an untraceable file.
-        if (services.files.FileExists(path)) {
-            tally.FileLeft(path);
+        // folders by now) keeps its cache entries, so that the next run finds it again instead
+        // of leaving an untraceable file.
+        if (services.files.FileExists(file.path)) {
+            tally.FileLeft(file.path);
         } else {
-            tally.FileRemoved(path, work.Urls[i]);
-            list.DeleteEntry(work.Urls[i]);
+            tally.FileRemoved(file.path, file.urls);
+            for (const std::string& url : file.urls) list.DeleteEntry(url);
         }
-        work.Erase(i);
         if (StopRequested) { stopped = true; break; }
     }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/CleanRunWindows.h"
-#include "engine/TraceAnalysis.h"
+#include "engine/RemovalPlan.h"
 #include "platform/FileSystem.h"
 #include "platform/UrlCache.h"
 #include "store/BlackList.h"
@@ -31,16 +31,17 @@ struct CleanRunServices {
 // and entry counts once, however many black-list entries listed it.
 struct CleanRunReport {
     std::size_t filesRemoved = 0;        // wiped, or found already gone at their turn
-    std::size_t filesLeft = 0;           // still on disk after their turn (held, denied, or
-                                         // outside the cache's folders): entry kept
+    std::size_t filesLeft = 0;           // left by the plan (outside the cache's folders, not a
+                                         // file), or still on disk after their turn (held,
+                                         // denied): entries kept
     std::size_t entriesDeleted = 0;      // cache entries of removed and of vanished files
     std::size_t historyDeleted = 0;      // history entries handed to the cache for deletion
 };
 
-// The analysis without side effects: what a run with these settings would remove, in removal
-// order reversed (longest path first), and the history URLs it would delete.
+// The analysis without side effects: what a run with these settings would remove and leave
+// (the run's own plan, longest path first), and the history URLs it would delete.
 struct TracePreview {
-    TraceWork work;
+    RemovalPlan plan;
     std::vector<std::string> history;
 };
 TracePreview PreviewTraces(CleanRunServices& services);

@@ -10,12 +10,6 @@
 
 namespace brisora {
 
-void TraceWork::Erase(std::size_t i) {
-    Files.erase(Files.begin() + static_cast<std::ptrdiff_t>(i));
-    Urls.erase(Urls.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!RemoveAll) Levels.erase(Levels.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
 void TraceWork::Swap(std::size_t i, std::size_t j) {
     std::swap(Files[i], Files[j]);
     std::swap(Urls[i], Urls[j]);
@@ -80,13 +74,20 @@ void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
 
 }  // namespace
 
-std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheList* deleteEntriesOf) {
+FileInspections InspectFiles(const TraceWork& work, IFileSystem& files) {
+    FileInspections inspections;
+    for (const std::string& path : work.Files)
+        if (inspections.find(path) == inspections.end()) inspections.emplace(path, files.Inspect(path));
+    return inspections;
+}
+
+std::size_t DropVanishedFiles(TraceWork& work, const FileInspections& inspections, TMyIECacheList* deleteEntriesOf) {
     // The entries go last index first; the lists are compacted once afterwards, so many
     // vanished files don't cost a shift of the whole lists each.
     std::vector<bool> vanished(work.Files.size(), false);
     std::unordered_set<std::string> droppedUrls;
     for (std::size_t i = work.Files.size(); i-- > 0;) {
-        if (files.FileExists(work.Files[i])) continue;
+        if (inspections.at(work.Files[i]).kind != PathInspection::Kind::Nothing) continue;
         if (deleteEntriesOf) deleteEntriesOf->DeleteEntry(work.Urls[i]);
         vanished[i] = true;
         droppedUrls.insert(work.Urls[i]);

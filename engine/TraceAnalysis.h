@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/MyIECacheList.h"
@@ -25,7 +26,6 @@ struct TraceWork {
     // The level file i is really wiped at: a stored value outside the defined levels counts
     // as the strongest.
     TSecLevel WipeLevelOf(std::size_t i) const { return EffectiveSecLevel(LevelOf(i)); }
-    void Erase(std::size_t i);
     void Swap(std::size_t i, std::size_t j);
 };
 
@@ -35,10 +35,15 @@ struct TraceWork {
 // list's PendingHistory().
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work);
 
-// Drops, last index first, the files that no longer exist. With `deleteEntriesOf` their cache
+// What lies at each distinct path of the work list, looked at once (attributes only).
+using FileInspections = std::unordered_map<std::string, PathInspection>;
+FileInspections InspectFiles(const TraceWork& work, IFileSystem& files);
+
+// Drops, last index first, the files of which nothing is left (a folder is not dropped: it is
+// something the entry names, and stays with its entry). With `deleteEntriesOf` their cache
 // entries go too (a clean run); without it nothing changes anywhere (a preview). Returns the
 // number of distinct cache URLs of the dropped files.
-std::size_t DropVanishedFiles(TraceWork& work, IFileSystem& files, TMyIECacheList* deleteEntriesOf);
+std::size_t DropVanishedFiles(TraceWork& work, const FileInspections& inspections, TMyIECacheList* deleteEntriesOf);
 
 // Orders the work list by the byte length of the paths, longest first. The quicksort keeps
 // its own order among paths of equal length, which the confirmation shows and the removal

@@ -9,6 +9,22 @@ namespace brisora {
 struct CrashInfo {
     std::uint32_t code;    // the exception code, e.g. 0xC0000005 for an access violation
     const void* address;   // where it was raised
+    // Raised while the thread was inside the URL cache library (see UrlCacheLibraryCall).
+    bool inUrlCacheLibrary = false;
+};
+
+// Marks, for as long as it lives, that the calling thread is inside the URL cache library. That
+// library trusts the offsets of its index file, so a damaged index makes it fault: a report can
+// then name the cause in words, not only by the exception code.
+class UrlCacheLibraryCall {
+public:
+    UrlCacheLibraryCall() noexcept;
+    ~UrlCacheLibraryCall();
+    UrlCacheLibraryCall(const UrlCacheLibraryCall&) = delete;
+    UrlCacheLibraryCall& operator=(const UrlCacheLibraryCall&) = delete;
+
+private:
+    std::uint32_t previous_;  // the thread marked before, restored at the end
 };
 
 // "exception 0xC0000005 at address 0x0000000345677B2B", built without the heap, which may be

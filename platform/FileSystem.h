@@ -41,6 +41,22 @@ public:
     virtual void Close() = 0;
 };
 
+// What lies at a path, found by reading its attributes only: nothing is opened for writing or
+// deleting, and nothing changes.
+struct PathInspection {
+    enum class Kind {
+        Nothing,  // no such file or folder
+        File,
+        Folder,
+        Other,    // a device or a pipe
+        Unknown,  // something is there, but it can't be examined (access denied)
+    };
+    Kind kind = Kind::Nothing;
+    // For a file: where the system resolves it when opened by this name, exactly as
+    // IRemovalFile::FinalPath gives it for the file OpenForRemoval opens; empty when it can't tell.
+    std::string finalPath;
+};
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -53,6 +69,9 @@ public:
     virtual std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) = 0;
     // True for an existing file (not a directory).
     virtual bool FileExists(const std::string& path) = 0;
+    // What lies at `path`, opened the way OpenForRemoval opens it (a link at the last component
+    // as OpenForRemoval treats it) but with attribute access only.
+    virtual PathInspection Inspect(const std::string& path) = 0;
 
     // The path made absolute, "." and ".." resolved by name (no link followed), long names,
     // no trailing separator. Empty when it can't be formed.

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathNames.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -64,6 +65,7 @@ public:
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
     std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
     bool FileExists(const std::string& path) override;
+    PathInspection Inspect(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
     std::string ResolvedFolderPath(const std::string& folder) override;
     bool SameName(const std::string& a, const std::string& b) override { return a == b; }
@@ -108,6 +110,18 @@ std::unique_ptr<IRemovalFile> FileSystemPosix::OpenForRemoval(const std::string&
 bool FileSystemPosix::FileExists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+PathInspection FileSystemPosix::Inspect(const std::string& path) {
+    using Kind = PathInspection::Kind;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return {errno == EACCES ? Kind::Unknown : Kind::Nothing, {}};
+    // A symbolic link stands for a reparse point, which OpenForRemoval takes as itself.
+    if (S_ISLNK(info.st_mode)) return {Kind::File, FullPath(path)};
+    if (S_ISDIR(info.st_mode)) return {Kind::Folder, {}};
+    if (!S_ISREG(info.st_mode)) return {Kind::Other, {}};
+    char resolved[PATH_MAX];
+    return {Kind::File, realpath(path.c_str(), resolved) ? std::string(resolved) : std::string()};
 }
 
 std::string FileSystemPosix::FullPath(const std::string& path) {

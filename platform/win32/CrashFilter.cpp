@@ -10,6 +10,9 @@ namespace brisora {
 namespace {
 
 CrashReport installedReport = nullptr;
+// The thread inside the URL cache library, or 0. A plain word rather than thread-local storage:
+// the filter must not allocate, and mingw's thread-local variables may on first use.
+volatile LONG threadInUrlCache = 0;
 UINT installedExitCode = 1;
 LONG reporting = 0;
 
@@ -17,7 +20,9 @@ LONG WINAPI ReportAndEnd(EXCEPTION_POINTERS* pointers) {
     // A second fault (inside the report, or on another thread meanwhile) ends without a report.
     if (InterlockedExchange(&reporting, 1) == 0 && installedReport && pointers && pointers->ExceptionRecord) {
         const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-        installedReport(CrashInfo{static_cast<std::uint32_t>(record.ExceptionCode), record.ExceptionAddress});
+        const bool inUrlCache = threadInUrlCache == static_cast<LONG>(GetCurrentThreadId());
+        installedReport(CrashInfo{static_cast<std::uint32_t>(record.ExceptionCode), record.ExceptionAddress,
+                                  inUrlCache});
     }
     // TerminateProcess, not ExitProcess: DLL detach code would run inside the library that
     // faulted and could fault or hang again.
@@ -26,6 +31,12 @@ LONG WINAPI ReportAndEnd(EXCEPTION_POINTERS* pointers) {
 }
 
 }  // namespace
+
+UrlCacheLibraryCall::UrlCacheLibraryCall() noexcept
+    : previous_(static_cast<std::uint32_t>(
+          InterlockedExchange(&threadInUrlCache, static_cast<LONG>(GetCurrentThreadId())))) {}
+
+UrlCacheLibraryCall::~UrlCacheLibraryCall() { InterlockedExchange(&threadInUrlCache, static_cast<LONG>(previous_)); }
 
 CrashText DescribeCrash(const CrashInfo& crash) noexcept {
     CrashText described{};

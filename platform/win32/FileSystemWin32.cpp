@@ -138,6 +138,7 @@ public:
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
     std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
     bool FileExists(const std::string& path) override;
+    PathInspection Inspect(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
     std::string ResolvedFolderPath(const std::string& folder) override;
     bool SameName(const std::string& a, const std::string& b) override;
@@ -173,6 +174,27 @@ std::unique_ptr<IRemovalFile> FileSystemWin32::OpenForRemoval(const std::string&
 bool FileSystemWin32::FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+PathInspection FileSystemWin32::Inspect(const std::string& path) {
+    // The flags of OpenForRemoval, so that the final path is the one the removal will check;
+    // FILE_FLAG_BACKUP_SEMANTICS lets a folder open too, to tell it apart from a missing file.
+    // Attribute access alone takes no part in sharing: a file held by another program opens.
+    HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    using Kind = PathInspection::Kind;
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Every other failure means nothing usable lies there, as for GetFileAttributesA.
+        const bool present = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        return {present ? Kind::Unknown : Kind::Nothing, {}};
+    }
+    UniqueFileHandle owned(handle);
+    if (GetFileType(handle) != FILE_TYPE_DISK) return {Kind::Other, {}};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return {Kind::Unknown, {}};
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {Kind::Folder, {}};
+    return {Kind::File, FinalPathOf(handle)};
 }
 
 std::string FileSystemWin32::FullPath(const std::string& path) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/CrashFilter.h"
+
 namespace brisora {
 
 // The core reads WinINet's buffers through CacheEntryBuffer: the layouts must be the same.
@@ -212,6 +214,7 @@ UrlCacheWin32::UrlCacheWin32() : lookup_(std::make_unique<EntryBuffer>()) {}
 UrlCacheWin32::~UrlCacheWin32() = default;
 
 bool UrlCacheWin32::ProbeLibrary() {
+    const UrlCacheLibraryCall inLibrary;
     // The handle is not kept and the library is not unloaded: the binding in Api() relies on it.
     HMODULE module = LoadLibraryA("wininet.dll");
     if (module == nullptr) return false;
@@ -252,6 +255,7 @@ bool UrlCacheWin32::ExWalkIsStub() {
 
 CacheFindHandle UrlCacheWin32::FindFirstEntry(const char* pattern, uint32_t filter, int64_t groupId,
                                               CacheEntryBuffer* buffer, uint32_t* size) {
+    const UrlCacheLibraryCall inLibrary;
     if (size == nullptr) {
         FailWith(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -271,6 +275,7 @@ CacheFindHandle UrlCacheWin32::FindFirstEntry(const char* pattern, uint32_t filt
 }
 
 bool UrlCacheWin32::FindNextEntry(CacheFindHandle find, CacheEntryBuffer* buffer, uint32_t* size) {
+    const UrlCacheLibraryCall inLibrary;
     if (size == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
     if (auto walk = plainWalks_.find(find); walk != plainWalks_.end())
         return PlainFindNext(*walk->second, buffer, size);
@@ -284,6 +289,7 @@ bool UrlCacheWin32::FindNextEntry(CacheFindHandle find, CacheEntryBuffer* buffer
 }
 
 void UrlCacheWin32::FindClose(CacheFindHandle find) {
+    const UrlCacheLibraryCall inLibrary;
     if (find == nullptr) return;
     if (plainWalks_.erase(find) > 0) return;
     if (Api().findClose != nullptr) Api().findClose(find);
@@ -321,6 +327,7 @@ bool UrlCacheWin32::PlainFindNext(PlainWalk& walk, CacheEntryBuffer* buffer, uin
 }
 
 bool UrlCacheWin32::GetEntryInfo(const char* url, CacheEntryBuffer* buffer, uint32_t* size) {
+    const UrlCacheLibraryCall inLibrary;
     if (size == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
     const WinInet& api = Api();
     if (api.getEntryInfoEx == nullptr) return FailWith(ERROR_PROC_NOT_FOUND);
@@ -339,6 +346,7 @@ bool UrlCacheWin32::GetEntryInfo(const char* url, CacheEntryBuffer* buffer, uint
 }
 
 bool UrlCacheWin32::DeleteEntry(const char* url) {
+    const UrlCacheLibraryCall inLibrary;
     const WinInet& api = Api();
     if (api.deleteEntry == nullptr) return FailWith(ERROR_PROC_NOT_FOUND);
     return api.deleteEntry(url) != FALSE;

@@ -142,6 +142,17 @@ bool FakeFileSystem::FileExists(const std::string& path) {
     return Exists(path);
 }
 
+PathInspection FakeFileSystem::Inspect(const std::string& path) {
+    Record("Inspect");
+    using Kind = PathInspection::Kind;
+    if (folders_.count(path)) return {Kind::Folder, {}};
+    auto found = files_.find(path);
+    if (found == files_.end()) return {Kind::Nothing, {}};
+    const FakeFile& file = found->second;
+    if (file.denyInspection) return {Kind::Unknown, {}};
+    return {Kind::File, file.finalPath ? *file.finalPath : FullPath(path)};
+}
+
 std::string FakeFileSystem::FullPath(const std::string& path) {
     std::string absolute = path;
     std::replace(absolute.begin(), absolute.end(), '/', '\\');

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct FakeFile {
     bool lockedForRemoval = false;  // held by another program that doesn't share deletion
     bool failWrites = false;
     bool failFlushes = false;
+    bool denyInspection = false;  // its attributes can't be read (access denied)
 };
 
 class FakeFileSystem : public IFileSystem {
@@ -39,12 +41,15 @@ public:
     bool Exists(const std::string& path) const { return files_.count(path) > 0; }
     FakeFile& File(const std::string& path) { return files_.at(path); }
 
+    // A folder named like a file: what a cache entry may name instead of its file.
+    void AddFolder(const std::string& path) { folders_.insert(path); }
+
     // A folder that is a link: its files really lie below `target`.
     void LinkFolder(const std::string& folder, const std::string& target) { folderTargets_[folder] = target; }
 
     // Operations in order: "Open", "ResetAttributes", "FindFileSize", "LinkInfo",
     // "OpenForWriting", "SeekTo 0", "Write 4096 x3" (consecutive equal writes folded), "Flush",
-    // "Delete", "Close", "FileExists". Path look-ups and comparisons are not recorded.
+    // "Delete", "Close", "FileExists", "Inspect". Path look-ups and comparisons are not recorded.
     std::vector<std::string> log;
     // The file's bytes at each flush (its length as text when the bytes aren't held).
     std::vector<std::string> flushedContents;
@@ -56,6 +61,7 @@ public:
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
     std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
     bool FileExists(const std::string& path) override;
+    PathInspection Inspect(const std::string& path) override;
     // Relative paths lie below C:\work; a slash counts as a backslash.
     std::string FullPath(const std::string& path) override;
     std::string ResolvedFolderPath(const std::string& folder) override;
@@ -68,6 +74,7 @@ public:
 private:
     std::map<std::string, FakeFile> files_;
     std::map<std::string, std::string> folderTargets_;
+    std::set<std::string> folders_;
     std::size_t lastWriteCount_ = 0;
     std::size_t lastWriteRepeats_ = 0;
     std::uint64_t bytesThisPass_ = 0;

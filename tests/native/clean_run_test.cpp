@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
         return inner_.OpenForRemoval(path);
     }
     bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+    PathInspection Inspect(const std::string& path) override { return inner_.Inspect(path); }
     std::string FullPath(const std::string& path) override { return inner_.FullPath(path); }
     std::string ResolvedFolderPath(const std::string& folder) override { return inner_.ResolvedFolderPath(folder); }
     bool SameName(const std::string& a, const std::string& b) override { return inner_.SameName(a, b); }
@@ -70,7 +72,7 @@ public:
                                       for (const auto& item : blackList)
                                           list.push_back(std::make_unique<TBlackListItem>(*item));
                                   },
-                                  {"C:\\"}};  // the whole fake drive is the cache
+                                  cacheFolders};
         RemoveTraces("Removing traces...", interactive, services, report);
     }
     // The paths in the order they were wiped.
@@ -98,6 +100,7 @@ public:
     FakeCleanRunWindows windows{log};
     TOptions options;
     TBlackList blackList;
+    std::vector<std::string> cacheFolders{"C:\\"};  // the whole fake drive is the cache
 };
 
 // Lengths 5, 7, 7, 3, 7 in the order the cache delivers them. The quicksort leaves the three
@@ -195,8 +198,8 @@ TEST_F(CleanRunTest, LevelsOutsideTheRangeAreWipedAsTheStrongest) {
     EXPECT_EQ(Passes(), (std::vector<int>{7, 7, 7}));
 }
 
-// Listed and confirmed twice, but wiped once at the stronger level and counted once; the same
-// goes for a history entry that two sites collect.
+// Listed, confirmed and wiped once, at the stronger level, and counted once; the same goes for
+// a history entry that two sites collect.
 TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsWipedAtTheStrongerLevelAndCountedOnce) {
     for (const bool strongerFirst : {false, true}) {
         SCOPED_TRACE(strongerFirst ? "stronger entry first" : "weaker entry first");
@@ -211,9 +214,10 @@ TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsWipedAtTheStrongerLevelAndCountedO
 
         t.Run(true, &report);
 
-        EXPECT_EQ(std::count(t.windows.confirmedText.begin(), t.windows.confirmedText.end(), '\n'), 2);
-        EXPECT_EQ(t.Wiped(), (std::vector<std::string>{"C:\\shared.htm", "C:\\shared.htm"}));
-        EXPECT_EQ(t.Passes(), (std::vector<int>{2, -1}));  // the second wipe finds nothing to open
+        EXPECT_EQ(t.windows.confirmedText, "C:\\shared.htm\r\n");
+        EXPECT_EQ(t.Wiped(), (std::vector<std::string>{"C:\\shared.htm"}));
+        EXPECT_EQ(t.Passes(), (std::vector<int>{2}));
+        EXPECT_TRUE(t.Logged("Files range 1"));
         EXPECT_FALSE(t.files.Exists("C:\\shared.htm"));
         EXPECT_FALSE(t.cache.Contains("Visited: user@http://abc.def/"));
         EXPECT_EQ(report.filesRemoved, 1u);
@@ -448,17 +452,98 @@ TEST_F(CleanRunTest, PreviewListsWhatARunWouldRemoveAndChangesNothing) {
                                   for (const auto& item : blackList)
                                       list.push_back(std::make_unique<TBlackListItem>(*item));
                               },
-                              {}};  // a preview touches no file
+                              {"C:\\"}};
 
     const TracePreview preview = PreviewTraces(services);
 
-    EXPECT_EQ(preview.work.Files, (std::vector<std::string>{"C:\\long-name.htm", "C:\\s.htm"}));
-    EXPECT_EQ(preview.work.Levels, (std::vector<uint8_t>{3, 3}));
+    ASSERT_EQ(preview.plan.files.size(), 2u);
+    EXPECT_EQ(preview.plan.files[0].path, "C:\\long-name.htm");
+    EXPECT_EQ(preview.plan.files[1].path, "C:\\s.htm");
+    for (const PlannedFile& file : preview.plan.files) {
+        EXPECT_TRUE(file.Removed()) << file.path;
+        EXPECT_EQ(file.level, slTwoPass) << file.path;
+    }
     EXPECT_EQ(preview.history, (std::vector<std::string>{"Visited: user@http://abc/"}));
     EXPECT_TRUE(cache.Contains("http://abc/gone"));
     EXPECT_EQ(cache.DeleteCalls(), 0);
-    // No window and no wipe: the existence tests are all it did.
-    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const std::string& line) { return line == "FileExists"; }));
+    // No window, nothing opened for removal: looking at each path is all it did.
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const std::string& line) { return line == "Inspect"; }));
+}
+
+// The one decision of what a clean does with each file the cache names, as a table: what the
+// preview plans for it is what the confirmation offers and what the run then does.
+TEST_F(CleanRunTest, PreviewConfirmationAndRunAgreeOnEveryFile) {
+    struct Row {
+        const char* path;
+        std::vector<std::string> urls;
+        std::optional<LeftBecause> left;
+        TSecLevel level;  // for a removed file
+    };
+    const Row rows[] = {
+        {"C:\\cache\\plain.htm", {"http://abc/plain"}, std::nullopt, slRandomWipe},
+        // Named by both sites: once, at the stronger level.
+        {"C:\\cache\\shared.htm", {"http://abc.def/shared"}, std::nullopt, slDoD},
+        {"C:\\cache\\..\\docs\\climbed.txt", {"http://abc/climbed"}, LeftBecause::OutsideCache, slDelete},
+        {"C:\\cache\\link.htm", {"http://abc/link"}, LeftBecause::OutsideCache, slDelete},
+        {"C:\\cache\\folder.htm", {"http://abc/folder"}, LeftBecause::NotAFile, slDelete},
+        {"C:\\cache\\denied.htm", {"http://abc/denied"}, LeftBecause::NotExamined, slDelete},
+    };
+    for (const Row& row : rows) {
+        cache.AddContent(row.urls[0], row.path);
+        if (row.left == LeftBecause::NotAFile) {
+            files.AddFolder(row.path);
+        } else {
+            files.AddFile(row.path, "x");
+        }
+    }
+    files.File("C:\\cache\\link.htm").finalPath = "C:\\docs\\linked.txt";
+    files.File("C:\\cache\\denied.htm").denyInspection = true;
+    cache.AddContent("http://abc/gone", "C:\\cache\\gone.htm");  // nothing left of it
+    blackList.push_back(Site("abc", slRandomWipe));
+    blackList.push_back(Site("def", slDoD));
+    cacheFolders = {"C:\\cache"};
+    CleanRunServices services{cache, loggingFiles, windows, options,
+                              [this](TBlackList& list) {
+                                  for (const auto& item : blackList)
+                                      list.push_back(std::make_unique<TBlackListItem>(*item));
+                              },
+                              cacheFolders};
+
+    const RemovalPlan plan = PreviewTraces(services).plan;
+    CleanRunReport report;
+    Run(true, &report);
+
+    const std::vector<std::string> wiped = Wiped();
+    ASSERT_EQ(plan.files.size(), std::size(rows));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto planned = std::find_if(plan.files.begin(), plan.files.end(),
+                                          [&](const PlannedFile& file) { return file.path == row.path; });
+        ASSERT_NE(planned, plan.files.end());
+        EXPECT_EQ(planned->urls, row.urls);
+        EXPECT_EQ(planned->left, row.left);
+        if (!row.left) {
+            EXPECT_EQ(planned->level, row.level);
+        }
+
+        const bool removed = !row.left;
+        const std::string line = std::string(row.path) + "\r\n";
+        std::size_t offered = 0;
+        for (std::size_t at = windows.confirmedText.find(line); at != std::string::npos;
+             at = windows.confirmedText.find(line, at + 1))
+            ++offered;
+        EXPECT_EQ(offered, removed ? 1u : 0u);
+        EXPECT_EQ(std::count(wiped.begin(), wiped.end(), row.path), removed ? 1 : 0);
+        if (row.left != LeftBecause::NotAFile) {  // the fake's folders can't be removed anyway
+            EXPECT_EQ(files.Exists(row.path), !removed);
+        }
+        EXPECT_EQ(cache.Contains(row.urls[0]), !removed);
+    }
+    EXPECT_EQ(windows.confirmedText, plan.RemovedListText());
+    EXPECT_FALSE(cache.Contains("http://abc/gone"));
+    EXPECT_EQ(report.filesRemoved, 2u);
+    EXPECT_EQ(report.filesLeft, 4u);
+    EXPECT_EQ(report.entriesDeleted, 3u);  // the two removed files' and the vanished one's
 }
 
 }  // namespace

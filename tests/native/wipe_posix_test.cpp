@@ -112,5 +112,32 @@ TEST_F(PosixWipeTest, AFifoIsLeftAloneWithoutBlocking) {
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// What the analysis sees at a path is what the removal would open there: a symbolic link is the
+// link itself (the stand-in for a reparse point), a folder and a FIFO are no files, and looking
+// changes nothing.
+TEST_F(PosixWipeTest, InspectionSeesWhatTheRemovalOpensAndChangesNothing) {
+    using Kind = PathInspection::Kind;
+    IFileSystem& files = SystemFileSystem();
+    const fs::path data = cache / "data.bin";
+    std::ofstream(data, std::ios::binary) << "kept";
+    chmod(data.c_str(), 0444);
+    fs::create_symlink(outside / "elsewhere.bin", cache / "link.bin");
+    ASSERT_EQ(mkfifo((cache / "pipe.htm").c_str(), 0644), 0);
+
+    for (const fs::path& name : {data, cache / "link.bin"}) {
+        SCOPED_TRACE(name.string());
+        const PathInspection inspection = files.Inspect(name.string());
+        auto opened = files.OpenForRemoval(name.string());
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(inspection.kind, Kind::File);
+        EXPECT_EQ(inspection.finalPath, opened->FinalPath());
+    }
+    EXPECT_EQ(files.Inspect(cache.string()).kind, Kind::Folder);
+    EXPECT_EQ(files.Inspect((cache / "pipe.htm").string()).kind, Kind::Other);
+    EXPECT_EQ(files.Inspect((cache / "missing.bin").string()).kind, Kind::Nothing);
+    EXPECT_EQ(ReadAll(data), "kept");
+    EXPECT_EQ(fs::status(data).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 }  // namespace
 }  // namespace brisora

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/IECache.h"
+#include "cache_entry_support.h"
+#include "file_support.h"
 #include "platform/win32/UrlCacheWin32.h"
 #include "urlcache_support.h"
 
@@ -342,6 +344,122 @@ TEST_F(CleanCliTest, PreviewListsHistoryInTheOrderTheCleanDeletesIt) {
     EXPECT_EQ(Lines(run.out), expected);
 }
 
+// The preview's lines split by tab: a removal ("LEVEL PATH URL..."), a file left in place
+// ("left WHY PATH URL..."), or history.
+struct PreviewLine {
+    std::string first;  // the level, "left" or "history"
+    std::string path;   // empty for history
+    std::string why;    // for "left"
+};
+std::vector<PreviewLine> ParsePreview(const std::string& out) {
+    std::vector<PreviewLine> parsed;
+    for (const std::string& line : Lines(out)) {
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        PreviewLine entry{fields[0], {}, {}};
+        if (entry.first == "left" && fields.size() >= 4) {
+            entry.why = fields[1];
+            entry.path = fields[2];
+        } else if (entry.first != "history" && fields.size() >= 3) {
+            entry.path = fields[1];
+        }
+        parsed.push_back(entry);
+    }
+    return parsed;
+}
+
+// Entries a clean must refuse (a path that climbs out with "..", a symbolic link out of the
+// cache, a folder), each listed by two black-list entries: the preview lists every file once,
+// as removed exactly when the clean removes it, and as left, with a reason, when it stays.
+TEST_F(CleanCliTest, PreviewListsExactlyWhatTheCleanRemovesAndLeaves) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string outside = std::string(temp) + "brisora-agree\\";
+    CreateDirectoryA(outside.c_str(), nullptr);
+
+    struct Entry {
+        std::string url, path;
+        std::string keep;  // a file that must stay byte for byte
+    };
+    std::vector<Entry> entries;
+    entries.reserve(4);  // the references below stay valid
+    const auto add = [&](const std::string& name) -> Entry& {
+        entries.push_back({"http://agree.test/" + name, CreateContentEntry("http://agree.test/" + name, "cached"), {}});
+        return entries.back();
+    };
+    Entry& plain = add("plain");
+    CommitEntry(plain.url, plain.path);
+    Entry& climbing = add("climbing");
+    climbing.keep = outside + "climbed-to.txt";
+    WriteWholeFile(climbing.keep, "the user's own data 1");
+    climbing.path = ClimbingPath(FolderOf(climbing.path), climbing.keep);
+    CommitEntry(climbing.url, climbing.path);
+    Entry& link = add("link");
+    link.keep = outside + "linked-to.txt";
+    WriteWholeFile(link.keep, "the user's own data 2");
+    DeleteFileA(link.path.c_str());
+    MakeSymlink(link.keep, link.path);
+    CommitEntry(link.url, link.path);
+    Entry& folder = add("folder");
+    CommitEntry(folder.url, folder.path);
+    DeleteFileA(folder.path.c_str());
+    ASSERT_TRUE(CreateDirectoryA(folder.path.c_str(), nullptr));
+    folder.keep = folder.path + "\\inside.txt";
+    WriteWholeFile(folder.keep, "the user's own data 3");
+
+    // Both entries select every file: "agree" wipes at 3, "agree.test" at 1.
+    std::string blackList = std::string("\x02\x00\x00\x00", 4);
+    AppendRecord(blackList, "agree.test", {1, 1, 1, 0, 0}, 1);
+    AppendRecord(blackList, "agree", {1, 1, 1, 0, 0}, 3);
+    WriteBlackList(blackList);
+
+    const ToolRun preview = RunProgram(cli, {"preview"});
+    ASSERT_EQ(preview.exitCode, 0) << preview.err;
+    std::map<std::string, int> times;
+    std::set<std::string> listedRemoved, listedLeft;
+    for (const PreviewLine& line : ParsePreview(preview.out)) {
+        if (line.first == "history") continue;
+        ++times[line.path];
+        if (line.first == "left") {
+            listedLeft.insert(line.path);
+            EXPECT_FALSE(line.why.empty()) << line.path;
+        } else {
+            listedRemoved.insert(line.path);
+            EXPECT_EQ(line.first, "3") << line.path;  // the stronger of the two levels
+        }
+    }
+    for (const Entry& entry : entries) EXPECT_EQ(times[entry.path], 1) << entry.path << "\n" << preview.out;
+    EXPECT_EQ(listedRemoved, std::set<std::string>{plain.path}) << preview.out;
+    EXPECT_EQ(listedLeft, (std::set<std::string>{climbing.path, link.path, folder.path})) << preview.out;
+
+    const ToolRun clean = RunProgram(cli, {"clean"});
+    EXPECT_EQ(clean.exitCode, 3) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, std::to_string(listedRemoved.size()) + " files removed, " +
+                             std::to_string(listedLeft.size()) +
+                             " files left in place, 1 cache entries and 0 history entries deleted\n");
+    for (const Entry& entry : entries) {
+        const bool removed = listedRemoved.count(entry.path) > 0;
+        EXPECT_EQ(EntryExists(entry.url), !removed) << entry.path;
+        EXPECT_EQ(GetFileAttributesA(entry.path.c_str()) != INVALID_FILE_ATTRIBUTES, !removed) << entry.path;
+    }
+    EXPECT_EQ(ReadFile(climbing.keep), "the user's own data 1");
+    EXPECT_EQ(ReadFile(link.keep), "the user's own data 2");
+    EXPECT_EQ(ReadFile(folder.keep), "the user's own data 3");
+    for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;  // other sites
+
+    DeleteFileA(folder.keep.c_str());
+    RemoveDirectoryA(folder.path.c_str());
+    DeleteFileA(link.path.c_str());
+    DeleteFileA(climbing.keep.c_str());
+    DeleteFileA(link.keep.c_str());
+    RemoveDirectoryA(outside.c_str());
+}
+
 TEST_F(CleanCliTest, NoCommandWritesSettings) {
     for (const char* command : {"sites", "preview", "clean"}) {
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora");
@@ -449,7 +567,8 @@ private:
     std::string original_;
 };
 
-TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryEndsWithOneLineAndExitCodeOne) {
+// The user reads what is wrong first; the exception line follows for a report.
+TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryNamesTheDamagedIndexAndEndsWithExitCodeOne) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"sites"}, {"preview"}, {"preview", "--all"}, {"clean"}}) {
         ToolRun run;
@@ -459,13 +578,18 @@ TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryEndsWithOneLineAndExitCodeOne) {
             run = RunProgram(cli, arguments);
         }
         EXPECT_EQ(run.exitCode, 1) << arguments[0] << "\n" << run.out << run.err;
-        EXPECT_TRUE(IsCrashLine(run.err, "0xC0000005")) << arguments[0] << ": " << run.err;
+        const size_t firstLineEnd = run.err.find('\n') + 1;
+        EXPECT_EQ(run.err.substr(0, firstLineEnd),
+                  "brisora-cli: the browser's cache index is damaged: the URL cache library failed reading it\n")
+            << arguments[0] << ": " << run.err;
+        EXPECT_TRUE(IsCrashLine(run.err.substr(firstLineEnd), "0xC0000005")) << arguments[0] << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
     for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
 }
 
-// A program that installs the console's crash report, writes a line without flushing it and faults.
+// A program that installs the console's crash report, writes a line without flushing it and
+// faults outside the cache library: the exception line alone, no word of a damaged index.
 TEST(ConsoleCrashReportTest, OutputWrittenBeforeTheFaultIsKept) {
     for (const auto& [how, code] : {std::pair<const char*, const char*>{"access", "0xC0000005"}, {"raise", "0xE0424F52"}}) {
         const ToolRun run = RunTool("crash_probe.exe", {how});

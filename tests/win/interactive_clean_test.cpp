@@ -1,6 +1,7 @@
 // An interactive clean run end to end through the real windows: the confirmation lists the
-// files longest first, "No" keeps everything, "Yes" removes the files, their cache entries and
-// the history, and STOP after the first file leaves the others in place.
+// files longest first, each once and none the clean leaves, "No" keeps everything, "Yes"
+// removes the files, their cache entries and the history, and STOP after the first file leaves
+// the others in place.
 #include <windows.h>
 #include <wininet.h>
 
@@ -17,6 +18,8 @@
 #include "platform/CacheFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/UrlCacheWin32.h"
+#include "cache_entry_support.h"
+#include "file_support.h"
 #include "urlcache_support.h"
 #include "win/WindowDriver.h"
 
@@ -141,6 +144,51 @@ TEST_P(InteractiveClean, RemovesWhatTheUserAgreedTo) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, InteractiveClean, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& p) { return test::CaseName(p.param.name); });
+
+// A file two black-list entries select is offered once; an entry whose path climbs out of the
+// cache with ".." is not offered at all, and the clean leaves its file and its entry.
+TEST(InteractiveCleanConfirmation, OffersEachRemovedFileOnceAndNoFileTheCleanLeaves) {
+    wintest::ClearUrlCache();
+    const auto seeded = wintest::Seed("content http://www.offer.test/a.gif a.gif 100\n");
+    ASSERT_EQ(seeded.size(), 1u);
+    const std::string cached = seeded.begin()->second;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string outside = std::string(temp) + "brisora-offer.txt";
+    wintest::WriteWholeFile(outside, "the user's own data");
+    const std::string outsideUrl = "http://www.offer.test/outside";
+    const std::string reserved = wintest::CreateContentEntry(outsideUrl, "cached");
+    wintest::CommitEntry(outsideUrl, wintest::ClimbingPath(wintest::FolderOf(reserved), outside));
+
+    TOptions options;
+    TCleanRunWindowsWin32 windows;
+    const auto loadBlackList = [](TBlackList& list) {
+        list.push_back(std::make_unique<TBlackListItem>(
+            TBlackListItem{"offer.test", true, true, true, false, false, 0, 0, slZeroWipe}));
+        list.push_back(std::make_unique<TBlackListItem>(
+            TBlackListItem{"www.offer", true, true, true, false, false, 0, 0, slRandomWipe}));
+    };
+    CleanRunServices services{PlatformUrlCache(), SystemFileSystem(), windows, options, loadBlackList,
+                              UrlCacheFolders()};
+    std::string listed;
+    test::TWindowDriver driver("Are you sure to secure delete these files?", [&](HWND form) {
+        listed = test::WindowText(GetDlgItem(form, 1001));
+        PostMessageA(GetDlgItem(form, IDOK), BM_CLICK, 0, 0);
+    });
+    StopRequested = false;
+    RemoveTraces("Removing traces...", true, services);
+    StopRequested = true;
+    ASSERT_TRUE(driver.Found());
+
+    EXPECT_EQ(listed, cached + "\r\n");
+    EXPECT_FALSE(FileExists(cached));
+    EXPECT_EQ(wintest::ReadWholeFile(outside), "the user's own data");
+    EXPECT_TRUE(EntryExists(outsideUrl));
+
+    wintest::ClearUrlCache();
+    DeleteFileA(outside.c_str());
+    DeleteFileA(reserved.c_str());
+}
 
 }  // namespace
 }  // namespace brisora

@@ -175,7 +175,9 @@ TEST_F(Package, UninstallRefusedWhileAProgramOfTheFolderDoesNotEnd) {
         TStartedProcess program(stuck);
         ASSERT_TRUE(program.Started());
 
-        EXPECT_NE(RunMsiexec("/x " + Quoted(PackagePath()) + " /qn"), 0);
+        // ERROR_INSTALL_FAILURE, the code administrators' tools know for a failed package. (A Unix
+        // shell that runs "wine msiexec" sees only its low byte, 67.)
+        EXPECT_EQ(RunMsiexec("/x " + Quoted(PackagePath()) + " /qn"), ERROR_INSTALL_FAILURE);
 
         EXPECT_EQ(program.WaitForExit(0), -1) << "never ended by force";
         for (const char* name : kInstalledFiles) EXPECT_TRUE(PathExists(InstallFolder() + name)) << name;

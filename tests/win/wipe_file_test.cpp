@@ -114,6 +114,7 @@ public:
 
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return real_.FindFileSize(path); }
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+    PathInspection Inspect(const std::string& path) override { return real_.Inspect(path); }
     std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
     std::string ResolvedFolderPath(const std::string& folder) override { return real_.ResolvedFolderPath(folder); }
     bool SameName(const std::string& a, const std::string& b) override { return real_.SameName(a, b); }
@@ -214,6 +215,39 @@ TEST_F(WipeOnDisk, PathFormsCompareAsTheFileSystemDoes) {
     EXPECT_TRUE(fs.SameName(opened->FinalPath(), fs.FullPath(path))) << opened->FinalPath();
     opened.reset();
     EXPECT_FALSE(fs.OpenForRemoval(dir)) << "a folder is never opened for removal";
+    DeleteFileA(path.c_str());
+}
+
+// What the analysis sees at a path is what the removal would open there, found without taking
+// the file from anyone: a file held without any sharing is still examined, and nothing changes.
+TEST_F(WipeOnDisk, InspectionSeesWhatTheRemovalOpensAndChangesNothing) {
+    using Kind = PathInspection::Kind;
+    const std::string path = dir + "Inspected File.dat";
+    WriteWholeFile(path, "kept");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    char shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(path.c_str(), shortName, MAX_PATH), 0u);
+    std::string removalFinal;
+    {
+        auto opened = fs.OpenForRemoval(shortName);
+        ASSERT_TRUE(opened);
+        removalFinal = opened->FinalPath();
+    }
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const PathInspection file = fs.Inspect(shortName);
+    const PathInspection folder = fs.Inspect(dir);
+    const PathInspection missing = fs.Inspect(dir + "missing.dat");
+    CloseHandle(held);
+
+    EXPECT_EQ(file.kind, Kind::File);
+    EXPECT_EQ(file.finalPath, removalFinal);
+    EXPECT_EQ(folder.kind, Kind::Folder);
+    EXPECT_EQ(missing.kind, Kind::Nothing);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(ReadWholeFile(path), "kept");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(path.c_str());
 }
 
