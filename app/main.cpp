@@ -23,8 +23,14 @@ namespace {
 // A fault nothing caught: one box, then the process ends with a non-zero code.
 void ReportCrash(const brisora::CrashInfo& crash) noexcept {
     const brisora::CrashText text = brisora::DescribeCrash(crash);
-    char message[160];
-    wsprintfA(message, "Brisora stopped after an unexpected error (%s).", text.text);
+    char message[256];
+    if (crash.inUrlCacheLibrary)
+        wsprintfA(message,
+                  "Brisora stopped: the browser's cache index is damaged, and the system's cache library "
+                  "failed reading it (%s).",
+                  text.text);
+    else
+        wsprintfA(message, "Brisora stopped after an unexpected error (%s).", text.text);
     MessageBoxA(nullptr, message, brisora::kApplicationTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
