@@ -96,4 +96,26 @@ std::string ProfileFolder(int id) {
     return std::string(path) + "\\";
 }
 
+DamagedIndex::DamagedIndex() {
+    path_ = ProfileFolder(CSIDL_INTERNET_CACHE) + "Content.IE5\\index.dat";
+    original_ = Patch("\xF0\xFF\xFF\x7F");
+}
+
+DamagedIndex::~DamagedIndex() { Patch(original_); }
+
+std::string DamagedIndex::Patch(const std::string& bytes) {
+    constexpr LONG kHashTableOffsetField = 0x20;
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    char old[4] = {};
+    DWORD done = 0;
+    SetFilePointer(file, kHashTableOffsetField, nullptr, FILE_BEGIN);
+    const bool read = ::ReadFile(file, old, 4, &done, nullptr) && done == 4;
+    SetFilePointer(file, kHashTableOffsetField, nullptr, FILE_BEGIN);
+    const bool written = read && ::WriteFile(file, bytes.data(), 4, &done, nullptr) && done == 4;
+    CloseHandle(file);
+    return written ? std::string(old, 4) : std::string();
+}
+
 }  // namespace brisora::wintest

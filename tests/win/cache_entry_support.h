@@ -1,6 +1,7 @@
 // Cache entries a browser would never make, for the Wine tests of the cache boundary: entries
 // whose path climbs out with "..", Unix symbolic links in the cache's folders, entries whose
-// file is a folder. Everything goes through WinINet and the real file system.
+// file is a folder; and a damaged cache index. Everything goes through WinINet and the real
+// file system.
 #pragma once
 
 #include <string>
@@ -26,5 +27,22 @@ std::string FolderOf(const std::string& path);
 std::string ClimbingPath(const std::string& from, const std::string& to);
 // A shell folder of the profile (CSIDL_*), with its backslash.
 std::string ProfileFolder(int id);
+
+// While it lives, the content index's hash-table offset points far past the file: Wine's
+// WinINet trusts it, and every walk of the cache faults inside the library.
+class DamagedIndex {
+public:
+    DamagedIndex();
+    ~DamagedIndex();
+    DamagedIndex(const DamagedIndex&) = delete;
+    DamagedIndex& operator=(const DamagedIndex&) = delete;
+    bool Damaged() const { return original_.size() == 4; }
+
+private:
+    // Writes four bytes over the field, returning what was there.
+    std::string Patch(const std::string& bytes);
+    std::string path_;
+    std::string original_;
+};
 
 }  // namespace brisora::wintest

@@ -535,38 +535,6 @@ TEST_F(CleanCliTest, HelpNamesACommandOrNothing) {
     }
 }
 
-// Wine's WinINet trusts the index's hash-table offset; a damaged one makes the walk fault.
-class DamagedIndex {
-public:
-    DamagedIndex() {
-        char folder[MAX_PATH] = {};
-        SHGetFolderPathA(nullptr, CSIDL_INTERNET_CACHE, nullptr, SHGFP_TYPE_CURRENT, folder);
-        path_ = std::string(folder) + "\\Content.IE5\\index.dat";
-        original_ = Patch("\xF0\xFF\xFF\x7F");
-    }
-    ~DamagedIndex() { Patch(original_); }
-    bool Damaged() const { return original_.size() == 4; }
-
-private:
-    static constexpr LONG kHashTableOffsetField = 0x20;
-    // Writes four bytes over the field, returning what was there.
-    std::string Patch(const std::string& bytes) {
-        HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return {};
-        char old[4] = {};
-        DWORD done = 0;
-        SetFilePointer(file, kHashTableOffsetField, nullptr, FILE_BEGIN);
-        const bool read = ::ReadFile(file, old, 4, &done, nullptr) && done == 4;
-        SetFilePointer(file, kHashTableOffsetField, nullptr, FILE_BEGIN);
-        const bool written = read && ::WriteFile(file, bytes.data(), 4, &done, nullptr) && done == 4;
-        CloseHandle(file);
-        return written ? std::string(old, 4) : std::string();
-    }
-    std::string path_;
-    std::string original_;
-};
-
 // The user reads what is wrong first; the exception line follows for a report.
 TEST_F(CleanCliTest, AFaultInsideTheCacheLibraryNamesTheDamagedIndexAndEndsWithExitCodeOne) {
     for (const std::vector<std::string>& arguments :

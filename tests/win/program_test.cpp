@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cache_entry_support.h"
 #include "program_support.h"
 #include "urlcache_support.h"
+#include "win/WindowDriver.h"
 
 namespace brisora::wintest {
 namespace {
@@ -524,6 +526,27 @@ TEST_F(ProgramTest, DuringACleanNothingOpensTheBlackListEditor) {
     ASSERT_TRUE(WaitFor([&] { return program.Dialogs("Brisora").empty(); }, 5000));
     EXPECT_TRUE(program.Dialogs(editor).empty());
     EXPECT_EQ(program.Exit(), 0);
+}
+
+// A damaged cache index makes the system's cache library fault: the box says so in words.
+TEST_F(ProgramTest, AFaultInsideTheCacheLibraryIsReportedAsADamagedCacheIndex) {
+    const std::string file = SeedFile();
+    std::string text;
+    long exitCode = -1;
+    {
+        DamagedIndex damage;
+        ASSERT_TRUE(damage.Damaged());
+        TProgram program({"-clean"});
+        ASSERT_TRUE(WaitFor([&] { return !program.Dialogs("Brisora").empty(); }, 15000));
+        HWND box = program.Dialogs("Brisora").front();
+        text = test::MessageBoxText(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        exitCode = program.WaitForExit(10000);
+    }
+    EXPECT_NE(text.find("the browser's cache index is damaged"), std::string::npos) << text;
+    EXPECT_NE(text.find("0xC0000005"), std::string::npos) << text;
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_TRUE(FileExists(file));
 }
 
 TEST_F(ProgramTest, ManyCleansLeaveTheProgramsHandlesAndWindowObjectsAsTheyWere) {
