@@ -10,6 +10,9 @@
 #include "dialogs/SecLevelNames.h"
 #include "dialogs/SplashWindow.h"
 #include "engine/MyIECacheList.h"
+#include "platform/CacheFolders.h"
+#include "platform/FileSystem.h"
+#include "platform/Shell.h"
 #include "resources/resource.h"
 #include "store/Options.h"
 #include "ui/Application.h"
@@ -38,7 +41,7 @@ public:
         FServices.loadBlackList(FList);  // raises before anything shows: the editor doesn't open
         try {
             FSplash = std::make_unique<TSplashWindow>(ApplicationIcon(32), "Analyzing your computer, please wait...");
-            FAddSite = std::make_unique<TfrmAddSite>(FServices.cache, FServices.shell);  // the work the wait covers
+            FAddSite = std::make_unique<TfrmAddSite>(FServices.cache, FServices.opening);  // the work the wait covers
         } catch (...) {
             FSplash.reset();  // gone before the error is shown
             throw;
@@ -213,7 +216,9 @@ bool ShowBlackListEditor(HWND owner, const BlackListEditorServices& services) {
 }
 
 void ShowBlackListEditor(HWND owner) {
-    const BlackListEditorServices services{SystemUrlCache(), SystemShell(), [](TBlackList& list) { LoadBlackList(list); },
+    const BlackListEditorServices services{SystemUrlCache(),
+                                           {SystemShell(), SystemFileSystem(), UrlCacheFolders()},
+                                           [](TBlackList& list) { LoadBlackList(list); },
                                            [](const TBlackList& list) { SaveBlackList(list); }};
     ShowBlackListEditor(owner, services);
 }

@@ -109,7 +109,7 @@ protected:
         std::function<void(const TBlackList&)> save = FSave;
         if (!save) save = [&](const TBlackList& list) { SaveBlackList(list, SystemDataFiles(), FPath); };
         const BlackListEditorServices services{
-            cache, FShell, [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save};
+            cache, wintest::SystemOpening(FShell), [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save};
         return ShowBlackListEditor(nullptr, services);
     }
 
