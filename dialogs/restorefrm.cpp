@@ -1,5 +1,6 @@
 // TfrmBlackList: the editor works on its own copy of the black list, loaded when it opens and
-// written back only by "Close"; leaving any other way leaves "blist.dat" as it was.
+// written back only by "Close"; leaving any other way leaves "blist.dat" as it was. "Close" leaves
+// only once the list is saved.
 #include "dialogs/restorefrm.h"
 
 #include <memory>
@@ -23,6 +24,9 @@
 namespace brisora {
 
 namespace {
+
+constexpr char kEditsKept[] =
+    "Your changes are still here: press \"Close\" to save them again, or close the window to discard them.";
 
 // The five switches, in the order of an entry's fields.
 constexpr int kSwitches[] = {IDC_BL_WEB_PAGES, IDC_BL_WEB_IMAGES, IDC_BL_WEB_OTHER, IDC_BL_COOKIES, IDC_BL_HISTORY};
@@ -182,18 +186,34 @@ private:
             EnableWindow(Item(id), !on);
     }
 
-    // A failed save is shown and the dialog closes all the same: the user asked to leave, and
-    // staying would offer nothing the error doesn't already say.
+    // Both saves are tried, whatever the other did, and their errors are shown together. A list
+    // that could not be saved keeps the editor open with the user's edits: the user can free the
+    // file and press "Close" again, or leave by the close box on purpose. The settings stay in
+    // memory and are stored by the next save that works.
     void Button3Click() {
-        RunGuarded(Handle(), [&] {
+        std::string errors;
+        const auto noteError = [&errors] {
+            errors += (errors.empty() ? "" : "\n\n") + ErrorText(std::current_exception());
+        };
+        try {
             if (RemoveAllMode()) {
                 // Nothing selected (a stored level outside the list): the default stays as it was.
                 if (const int level = LevelIndex(); level >= 0) Options.SecLevel = static_cast<uint8_t>(level);
             }
             Options.Save();
+        } catch (...) {
+            noteError();
+        }
+        bool listSaved = true;
+        try {
             FServices.saveBlackList(FList);
-        });
-        EndModal(IDOK);
+        } catch (...) {
+            noteError();
+            listSaved = false;
+        }
+        if (!listSaved) errors += "\n\n" + std::string(kEditsKept);
+        if (!errors.empty()) MessageBoxA(Handle(), errors.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+        if (listSaved) EndModal(IDOK);
     }
 
     const BlackListEditorServices& FServices;
