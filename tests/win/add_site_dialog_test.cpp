@@ -223,11 +223,17 @@ protected:
         Text = new std::string(seeded.at("http://evil.test/notes.txt"));
         CopyFileA(Tool->c_str(), Program->c_str(), FALSE);
         std::ofstream(*Batch, std::ios::binary) << "@echo started> \"" << MarkerOf(*Batch) << "\"\r\n";
-        // Wine 8 reads no per-user classes: the machine's, in this test group's own prefix.
-        RegSetValueA(HKEY_CLASSES_ROOT, ".txt", REG_SZ, "txtfile", 7);
+        // Wine 8 reads no per-user classes: the machine's, in this test group's own prefix. An
+        // association that is there already stays as it is.
+        HKEY existing = nullptr;
+        AddedTextAssociation = RegOpenKeyExA(HKEY_CLASSES_ROOT, ".txt", 0, KEY_READ, &existing) != ERROR_SUCCESS;
+        if (existing) RegCloseKey(existing);
+        if (AddedTextAssociation) RegSetValueA(HKEY_CLASSES_ROOT, ".txt", REG_SZ, "txtfile", 7);
     }
     static void TearDownTestSuite() {
-        RegDeleteKeyA(HKEY_CLASSES_ROOT, ".txt");
+        if (AddedTextAssociation) RegDeleteKeyA(HKEY_CLASSES_ROOT, ".txt");
+        DeleteFileA(Tool->c_str());
+        RemoveDirectoryA((*Temp + "evil.test").c_str());
         for (std::string* text : {Temp, Tool, ToolUrl, Program, Batch, Text}) delete text;
     }
     void SetUp() override {
@@ -250,6 +256,7 @@ protected:
     static std::string* Program;
     static std::string* Batch;
     static std::string* Text;
+    static bool AddedTextAssociation;
 };
 std::string* AddSiteDialogHostileCache::Temp = nullptr;
 std::string* AddSiteDialogHostileCache::Tool = nullptr;
@@ -257,6 +264,7 @@ std::string* AddSiteDialogHostileCache::ToolUrl = nullptr;
 std::string* AddSiteDialogHostileCache::Program = nullptr;
 std::string* AddSiteDialogHostileCache::Batch = nullptr;
 std::string* AddSiteDialogHostileCache::Text = nullptr;
+bool AddSiteDialogHostileCache::AddedTextAssociation = false;
 
 // One "open" as the user asks for it: the row whose text ends with `row` on `page`, by a double
 // click or by the popup's "Open selected file" (opened from the keyboard).
@@ -410,6 +418,13 @@ TEST(ShellOpen, AsksTheShellToOpenWithTheOwnerAndTheDdeWait) {
     EXPECT_EQ(request.lpParameters, nullptr);
     EXPECT_EQ(request.lpDirectory, nullptr);
     EXPECT_EQ(request.nShow, 0);
+}
+
+TEST(ShellShowInFolder, StartsExplorerByItsFullPathWithTheFileQuoted) {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    EXPECT_EQ(ShowInFolderCommandLine("C:\\a, b\\setup.exe"),
+              "\"" + std::string(windows) + "\\explorer.exe\" /select,\"C:\\a, b\\setup.exe\"");
 }
 
 }  // namespace
