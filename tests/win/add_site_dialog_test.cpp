@@ -358,7 +358,8 @@ Strings FolderTitles() {
     return titles;
 }
 
-// With the system's own shell: nothing a site put into the cache runs, by either way of opening.
+// With the system's own shell: nothing a site put into the cache runs, by either way of opening,
+// while a text file still opens.
 TEST_F(AddSiteDialogHostileCache, OpeningACachedProgramABatchFileOrAFileUrlStartsNothing) {
     wintest::WalkNotingCache cache;
     TfrmAddSite form(cache, wintest::SystemOpening(SystemShell()));
@@ -367,8 +368,16 @@ TEST_F(AddSiteDialogHostileCache, OpeningACachedProgramABatchFileOrAFileUrlStart
                                                     {0, NamePart(*Program), true},
                                                     {0, NamePart(*Batch), true},
                                                     {2, *ToolUrl, false},
-                                                    {2, *ToolUrl, true}});
-    EXPECT_EQ(messages, (Strings{"", "", "", "", kNotAWebPage, kNotAWebPage}));
+                                                    {2, *ToolUrl, true},
+                                                    {0, NamePart(*Text), false}});
+    EXPECT_EQ(messages, (Strings{"", "", "", "", kNotAWebPage, kNotAWebPage, ""}));
+    // The text file is opened: its program shows it.
+    HWND editor = nullptr;
+    EXPECT_TRUE(wintest::WaitFor([&] { return (editor = FindWindowA("Notepad", nullptr)) != nullptr; }, 15000));
+    if (editor) {
+        EXPECT_NE(test::WindowText(editor).find(NamePart(*Text)), std::string::npos) << test::WindowText(editor);
+        PostMessageA(editor, WM_CLOSE, 0, 0);
+    }
     // Explorer shows each file's folder instead; Wine's shows each folder in one window, titled
     // with the folder's name, however often it is asked.
     const auto folderName = [](const std::string& path) { return NamePart(path.substr(0, path.find_last_of('\\'))); };
