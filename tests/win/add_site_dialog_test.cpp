@@ -197,8 +197,8 @@ TEST_F(AddSiteDialog, RefusesABlankUrlAndKeepsWhatWasTypedAndSelectedForTheNextS
 
 // A site's cache holding a program, a batch file, a text file, and history entries that lead to
 // a program and to a web page. The program and the batch file leave a marker file if they ever
-// run. ".txt" is given the association every Windows has (Wine 8 maps no extension of its own to
-// "txtfile").
+// run. ".txt" is given the association every Windows has: a Wine 8 prefix maps no ".txt" (nor
+// ".htm", ".gif", ".exe" or ".bat") to a class.
 class AddSiteDialogHostileCache : public testing::Test {
 protected:
     static void SetUpTestSuite() {
