@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/WineClock.h"
 #include "dialogs/AddSiteForm.h"
 #include "engine/IECache.h"
+#include "platform/FileSystem.h"
 #include "platform/win32/UrlCacheWin32.h"
 #include "resources/resource.h"
 
@@ -26,6 +28,9 @@ class NoShell final : public IShell {
 public:
     void OpenFile(const std::string&, const std::string&) override {}
     void OpenDocument(const std::string&) override {}
+    void ShowInFolder(const std::string&) override {}
+    std::optional<bool> SystemFlagsDangerous(const std::string&) override { return std::nullopt; }
+    bool HasOpenAssociation(const std::string&) override { return false; }
 };
 
 struct Measure {
@@ -86,7 +91,7 @@ int main(int argc, char** argv) {
     const double contentWalk = plainWalk(spUrl, contentEntries);
 
     const double openStart = NowMs();
-    TfrmAddSite form(PlatformUrlCache(), shell);
+    TfrmAddSite form(PlatformUrlCache(), {shell, SystemFileSystem(), {}});
     const double openMs = NowMs() - openStart;
     const auto& sites = form.Browser().Sites();
     Run.row = static_cast<int>(std::find(sites.begin(), sites.end(), "bigsite.test") - sites.begin());

@@ -87,7 +87,7 @@ private:
 
 }  // namespace
 
-TfrmAddSite::TfrmAddSite(IUrlCache& cache, IShell& shell) : FBrowser(cache, shell) {
+TfrmAddSite::TfrmAddSite(IUrlCache& cache, const TraceOpenServices& opening) : FBrowser(cache, opening) {
     FBrowser.Prepare();
     FBrowser.LoadSites();
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/CachedSitesBrowser.h"
-#include "platform/Shell.h"
+#include "engine/TraceOpening.h"
 #include "platform/UrlCache.h"
 
 namespace brisora {
@@ -15,7 +15,7 @@ namespace brisora {
 class TfrmAddSite {
 public:
     // Reads the cache for the sites that have traces (three walks), once for the dialog's life.
-    TfrmAddSite(IUrlCache& cache, IShell& shell);
+    TfrmAddSite(IUrlCache& cache, const TraceOpenServices& opening);
     ~TfrmAddSite();
     TfrmAddSite(const TfrmAddSite&) = delete;
     TfrmAddSite& operator=(const TfrmAddSite&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "ui/Application.h"
 
 namespace brisora {
 
@@ -40,6 +41,17 @@ void FillList(HWND list, const std::vector<std::string>& rows) {
 }
 
 int Selection(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+
+// Why "open" opened nothing, for the outcomes the user would otherwise not see at all.
+const char* RefusalText(OpenOutcome outcome) {
+    switch (outcome) {
+        case OpenOutcome::NotAWebPage: return "This history entry does not point to a web page.";
+        case OpenOutcome::NotInCache:
+            return "This file is not opened: it is no longer in the browser's cache, or it lies outside the "
+                   "cache's folders.";
+        default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -141,7 +153,10 @@ void TframeCachedSites::lbxSitesClick() {
 void TframeCachedSites::OpenSelFile() {
     // The visible page decides, not the list that was clicked.
     const TracePage page = ActivePage();
-    FBrowser.OpenSelFile(page, Selection(Item(kTraceLists[static_cast<int>(page)])));
+    const OpenOutcome outcome = FBrowser.OpenSelFile(page, Selection(Item(kTraceLists[static_cast<int>(page)])));
+    // Owned by the host dialog: the panel is a child window.
+    if (const char* text = RefusalText(outcome))
+        MessageBoxA(GetAncestor(Handle(), GA_ROOT), text, kApplicationTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 bool TframeCachedSites::OnCommand(int id, int notifyCode) {

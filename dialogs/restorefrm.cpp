@@ -1,5 +1,6 @@
 // TfrmBlackList: the editor works on its own copy of the black list, loaded when it opens and
-// written back only by "Close"; leaving any other way leaves "blist.dat" as it was.
+// written back only by "Close"; leaving any other way leaves "blist.dat" as it was. "Close" leaves
+// only once the list is saved.
 #include "dialogs/restorefrm.h"
 
 #include <memory>
@@ -10,6 +11,9 @@
 #include "dialogs/SecLevelNames.h"
 #include "dialogs/SplashWindow.h"
 #include "engine/MyIECacheList.h"
+#include "platform/CacheFolders.h"
+#include "platform/FileSystem.h"
+#include "platform/Shell.h"
 #include "resources/resource.h"
 #include "store/Options.h"
 #include "ui/Application.h"
@@ -20,6 +24,9 @@
 namespace brisora {
 
 namespace {
+
+constexpr char kEditsKept[] =
+    "Your changes are still here: press \"Close\" to save them again, or close the window to discard them.";
 
 // The five switches, in the order of an entry's fields.
 constexpr int kSwitches[] = {IDC_BL_WEB_PAGES, IDC_BL_WEB_IMAGES, IDC_BL_WEB_OTHER, IDC_BL_COOKIES, IDC_BL_HISTORY};
@@ -38,7 +45,7 @@ public:
         FServices.loadBlackList(FList);  // raises before anything shows: the editor doesn't open
         try {
             FSplash = std::make_unique<TSplashWindow>(ApplicationIcon(32), "Analyzing your computer, please wait...");
-            FAddSite = std::make_unique<TfrmAddSite>(FServices.cache, FServices.shell);  // the work the wait covers
+            FAddSite = std::make_unique<TfrmAddSite>(FServices.cache, FServices.opening);  // the work the wait covers
         } catch (...) {
             FSplash.reset();  // gone before the error is shown
             throw;
@@ -179,18 +186,34 @@ private:
             EnableWindow(Item(id), !on);
     }
 
-    // A failed save is shown and the dialog closes all the same: the user asked to leave, and
-    // staying would offer nothing the error doesn't already say.
+    // Both saves are tried, whatever the other did, and their errors are shown together. A list
+    // that could not be saved keeps the editor open with the user's edits: the user can free the
+    // file and press "Close" again, or leave by the close box on purpose. The settings stay in
+    // memory and are stored by the next save that works.
     void Button3Click() {
-        RunGuarded(Handle(), [&] {
+        std::string errors;
+        const auto noteError = [&errors] {
+            errors += (errors.empty() ? "" : "\n\n") + ErrorText(std::current_exception());
+        };
+        try {
             if (RemoveAllMode()) {
                 // Nothing selected (a stored level outside the list): the default stays as it was.
                 if (const int level = LevelIndex(); level >= 0) Options.SecLevel = static_cast<uint8_t>(level);
             }
             Options.Save();
+        } catch (...) {
+            noteError();
+        }
+        bool listSaved = true;
+        try {
             FServices.saveBlackList(FList);
-        });
-        EndModal(IDOK);
+        } catch (...) {
+            noteError();
+            listSaved = false;
+        }
+        if (!listSaved) errors += "\n\n" + std::string(kEditsKept);
+        if (!errors.empty()) MessageBoxA(Handle(), errors.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+        if (listSaved) EndModal(IDOK);
     }
 
     const BlackListEditorServices& FServices;
@@ -213,7 +236,9 @@ bool ShowBlackListEditor(HWND owner, const BlackListEditorServices& services) {
 }
 
 void ShowBlackListEditor(HWND owner) {
-    const BlackListEditorServices services{SystemUrlCache(), SystemShell(), [](TBlackList& list) { LoadBlackList(list); },
+    const BlackListEditorServices services{SystemUrlCache(),
+                                           {SystemShell(), SystemFileSystem(), UrlCacheFolders()},
+                                           [](TBlackList& list) { LoadBlackList(list); },
                                            [](const TBlackList& list) { SaveBlackList(list); }};
     ShowBlackListEditor(owner, services);
 }

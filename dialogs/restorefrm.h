@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/Shell.h"
+#include "engine/TraceOpening.h"
 #include "platform/UrlCache.h"
 #include "store/BlackList.h"
 
@@ -14,15 +14,16 @@ namespace brisora {
 // What the editor reads and writes besides the settings `Options`.
 struct BlackListEditorServices {
     IUrlCache& cache;  // read by the add-site dialog's browser
-    IShell& shell;     // opens what the browser's pages show
+    TraceOpenServices opening;  // opens what the browser's pages show
     std::function<void(TBlackList&)> loadBlackList;        // may raise: the editor then doesn't open
-    std::function<void(const TBlackList&)> saveBlackList;  // may raise: the error is shown
+    std::function<void(const TBlackList&)> saveBlackList;  // may raise: the error is shown, the editor stays
 };
 
-// With the system's cache, shell and "blist.dat" beside the program. Never throws: errors are
-// shown to the user.
+// With the system's cache, shell, file system and cache folders, and "blist.dat" beside the
+// program. Never throws: errors are shown to the user.
 void ShowBlackListEditor(HWND owner);
-// True when the user left with "Close" (even when a save then failed and its error was shown).
+// True when the user left with "Close", which saved the list (the settings' save may have failed:
+// its error was shown).
 bool ShowBlackListEditor(HWND owner, const BlackListEditorServices& services);
 
 }  // namespace brisora

@@ -23,7 +23,8 @@ std::vector<std::string> FileNames(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-CachedSitesBrowser::CachedSitesBrowser(IUrlCache& cache, IShell& shell) : cachedSites_(cache), shell_(shell) {}
+CachedSitesBrowser::CachedSitesBrowser(IUrlCache& cache, const TraceOpenServices& opening)
+    : cachedSites_(cache), shell_(opening.shell), files_(opening.files), boundary_(opening.files, opening.cacheFolders) {}
 
 void CachedSitesBrowser::Prepare() {
     sites_.clear();
@@ -64,15 +65,34 @@ const std::vector<std::string>& CachedSitesBrowser::Rows(TracePage page) const {
     return traces_.historyRows;
 }
 
-void CachedSitesBrowser::OpenSelFile(TracePage page, int row) {
-    if (row < 0) return;
+OpenOutcome CachedSitesBrowser::OpenSelFile(TracePage page, int row) {
+    if (row < 0) return OpenOutcome::Nothing;
     const auto index = static_cast<size_t>(row);
     if (page == TracePage::History) {
-        if (index < traces_.historyRows.size()) shell_.OpenDocument(VisitedTarget(traces_.historyRows[index]));
-        return;
+        if (index >= traces_.historyRows.size()) return OpenOutcome::Nothing;
+        const std::string target = VisitedTarget(traces_.historyRows[index]);
+        if (!IsWebAddress(target)) return OpenOutcome::NotAWebPage;
+        shell_.OpenDocument(target);
+        return OpenOutcome::Opened;
     }
     const std::vector<std::string>& paths = page == TracePage::CachedFiles ? traces_.filePaths : traces_.cookiePaths;
-    if (index < paths.size()) shell_.OpenFile(paths[index], DirectoryPart(paths[index]));
+    return index < paths.size() ? OpenCachedFile(paths[index]) : OpenOutcome::Nothing;
+}
+
+OpenOutcome CachedSitesBrowser::OpenCachedFile(const std::string& path) {
+    // The clean's own check: the file the system opens by this name lies below a cache folder,
+    // reached by no ".." and no link. The shell then gets the full path that was checked, and
+    // its type is judged by that same name.
+    const std::unique_ptr<IRemovalFile> file = files_.OpenForRemoval(path);
+    if (!file || !boundary_.Admits(path, *file)) return OpenOutcome::NotInCache;
+    const std::string checked = files_.FullPath(path);
+    if (checked.empty()) return OpenOutcome::NotInCache;
+    if (!IsSafeToOpen(checked, shell_)) {
+        shell_.ShowInFolder(checked);
+        return OpenOutcome::ShownInFolder;
+    }
+    shell_.OpenFile(checked, DirectoryPart(checked));
+    return OpenOutcome::Opened;
 }
 
 std::string FileNamePart(std::string_view path) {

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CacheBoundary.h"
 #include "engine/CachedSites.h"
-#include "platform/Shell.h"
+#include "engine/TraceOpening.h"
 #include "platform/UrlCache.h"
 
 namespace brisora {
@@ -15,11 +16,21 @@ namespace brisora {
 // The pages of the browser, in tab order.
 enum class TracePage { CachedFiles, Cookies, History };
 
+// What "open" did with a row.
+enum class OpenOutcome {
+    Nothing,        // no row of the page
+    Opened,         // handed to the shell's "open"
+    ShownInFolder,  // a file of a type that is not safe to open, shown in its folder
+    NotInCache,     // a file that is gone, can't be checked, or lies outside the cache's folders
+    NotAWebPage,    // a history entry that does not lead to a web page
+};
+
 // Single-threaded. Reads the cache only in LoadSites (three walks) and SelectSite (one look-up
 // per matching URL); everything else answers from what those read.
 class CachedSitesBrowser {
 public:
-    CachedSitesBrowser(IUrlCache& cache, IShell& shell);
+    // Resolves the cache's folders of `opening` once, for every later "open".
+    CachedSitesBrowser(IUrlCache& cache, const TraceOpenServices& opening);
     CachedSitesBrowser(const CachedSitesBrowser&) = delete;
     CachedSitesBrowser& operator=(const CachedSitesBrowser&) = delete;
 
@@ -45,12 +56,18 @@ public:
     const std::string& CurrentLabel() const { return current_; }
 
     // Opens row `row` of `page` (the active page, whichever list was clicked); a row outside
-    // the page's rows opens nothing.
-    void OpenSelFile(TracePage page, int row);
+    // the page's rows opens nothing. A file is opened only from inside the cache's folders and
+    // only when its type is safe to open (IsSafeToOpen), else shown in its folder; a history
+    // entry only when it leads to a web page (IsWebAddress). Starts nothing else.
+    OpenOutcome OpenSelFile(TracePage page, int row);
 
 private:
+    OpenOutcome OpenCachedFile(const std::string& path);
+
     CachedSites cachedSites_;
     IShell& shell_;
+    IFileSystem& files_;
+    CacheBoundary boundary_;
     std::vector<std::string> sites_;
     int selected_ = -1;
     SiteTraces traces_;  // full paths behind the rows of files and cookies

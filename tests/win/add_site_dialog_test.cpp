@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "dialogs/AddSiteForm.h"
 #include "editor_support.h"
+#include "program_support.h"
 #include "platform/win32/ShellWin32.h"
 #include "urlcache_support.h"
 #include "win/WindowDriver.h"
@@ -70,7 +72,7 @@ std::map<std::string, std::string>* AddSiteDialog::Seeded = nullptr;
 TEST_F(AddSiteDialog, ShowsTheSitesAndTheSelectedSitesTracesAndOpensTheActivePagesRow) {
     wintest::WalkNotingCache cache;
     wintest::RecordingShell shell;
-    TfrmAddSite form(cache, shell);
+    TfrmAddSite form(cache, wintest::SystemOpening(shell));
     EXPECT_EQ(cache.walks, (Strings{"Cookie:", "Visited:", ""}));
 
     Strings sites, firstFiles, files, cookies, history, opened;
@@ -138,7 +140,7 @@ TEST_F(AddSiteDialog, ShowsTheSitesAndTheSelectedSitesTracesAndOpensTheActivePag
 TEST_F(AddSiteDialog, RefusesABlankUrlAndKeepsWhatWasTypedAndSelectedForTheNextShowing) {
     wintest::WalkNotingCache cache;
     wintest::RecordingShell shell;
-    TfrmAddSite form(cache, shell);
+    TfrmAddSite form(cache, wintest::SystemOpening(shell));
 
     std::string warning, warningCaption;
     bool stayed = false;
@@ -193,6 +195,226 @@ TEST_F(AddSiteDialog, RefusesABlankUrlAndKeepsWhatWasTypedAndSelectedForTheNextS
     EXPECT_EQ(form.SiteURL(), "news.test:8080");
 }
 
+// A site's cache holding a program, a batch file, a text file, and history entries that lead to
+// a program and to a web page. The program and the batch file leave a marker file if they ever
+// run. ".txt" is given the association every Windows has: a Wine 8 prefix maps no ".txt" (nor
+// ".htm", ".gif", ".exe" or ".bat") to a class.
+class AddSiteDialogHostileCache : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        Temp = new std::string(temp);
+        const std::string toolFolder = *Temp + "evil.test";
+        CreateDirectoryA(toolFolder.c_str(), nullptr);
+        Tool = new std::string(toolFolder + "\\tool.exe");
+        CopyFileA((wintest::Directory() + "start_marker.exe").c_str(), Tool->c_str(), FALSE);
+        ToolUrl = new std::string("file:///" + *Tool);
+        std::replace(ToolUrl->begin(), ToolUrl->end(), '\\', '/');
+
+        wintest::ClearUrlCache();
+        const auto seeded = wintest::Seed("content http://evil.test/setup.exe setup.exe 16\n"
+                                          "content http://evil.test/run.bat run.bat 16\n"
+                                          "content http://evil.test/notes.txt notes.txt 16\n"
+                                          "history " + *ToolUrl + "\n"
+                                          "history http://evil.test/page.htm\n");
+        Program = new std::string(seeded.at("http://evil.test/setup.exe"));
+        Batch = new std::string(seeded.at("http://evil.test/run.bat"));
+        Text = new std::string(seeded.at("http://evil.test/notes.txt"));
+        CopyFileA(Tool->c_str(), Program->c_str(), FALSE);
+        std::ofstream(*Batch, std::ios::binary) << "@echo started> \"" << MarkerOf(*Batch) << "\"\r\n";
+        // Wine 8 reads no per-user classes: the machine's, in this test group's own prefix. An
+        // association that is there already stays as it is.
+        HKEY existing = nullptr;
+        AddedTextAssociation = RegOpenKeyExA(HKEY_CLASSES_ROOT, ".txt", 0, KEY_READ, &existing) != ERROR_SUCCESS;
+        if (existing) RegCloseKey(existing);
+        if (AddedTextAssociation) RegSetValueA(HKEY_CLASSES_ROOT, ".txt", REG_SZ, "txtfile", 7);
+    }
+    static void TearDownTestSuite() {
+        if (AddedTextAssociation) RegDeleteKeyA(HKEY_CLASSES_ROOT, ".txt");
+        DeleteFileA(Tool->c_str());
+        RemoveDirectoryA((*Temp + "evil.test").c_str());
+        for (std::string* text : {Temp, Tool, ToolUrl, Program, Batch, Text}) delete text;
+    }
+    void SetUp() override {
+        for (const std::string* started : {Tool, Program, Batch}) DeleteFileA(MarkerOf(*started).c_str());
+    }
+    // The file start_marker (or the batch file) leaves when it runs.
+    static std::string MarkerOf(const std::string& program) {
+        return *Temp + program.substr(program.find_last_of('\\') + 1) + ".started";
+    }
+    // The names of the programs that ran.
+    static Strings Started() {
+        Strings names;
+        for (const std::string* started : {Tool, Program, Batch})
+            if (GetFileAttributesA(MarkerOf(*started).c_str()) != INVALID_FILE_ATTRIBUTES) names.push_back(NamePart(*started));
+        return names;
+    }
+    static std::string* Temp;
+    static std::string* Tool;
+    static std::string* ToolUrl;
+    static std::string* Program;
+    static std::string* Batch;
+    static std::string* Text;
+    static bool AddedTextAssociation;
+};
+std::string* AddSiteDialogHostileCache::Temp = nullptr;
+std::string* AddSiteDialogHostileCache::Tool = nullptr;
+std::string* AddSiteDialogHostileCache::ToolUrl = nullptr;
+std::string* AddSiteDialogHostileCache::Program = nullptr;
+std::string* AddSiteDialogHostileCache::Batch = nullptr;
+std::string* AddSiteDialogHostileCache::Text = nullptr;
+bool AddSiteDialogHostileCache::AddedTextAssociation = false;
+
+// One "open" as the user asks for it: the row whose text ends with `row` on `page`, by a double
+// click or by the popup's "Open selected file" (opened from the keyboard).
+struct OpenRequest {
+    int page;
+    std::string row;
+    bool popup;
+};
+
+int RowEndingWith(HWND list, const std::string& end) {
+    const Strings rows = wintest::ListRows(list);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].size() >= end.size() && rows[i].compare(rows[i].size() - end.size(), end.size(), end) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void UserOpensThroughThePopup(HWND frame, HWND list) {
+    PostMessageA(frame, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(-1, -1));
+    HWND menu = nullptr;
+    for (int i = 0; i < 300 && !menu; ++i) {
+        menu = FindWindowA("#32768", nullptr);
+        if (!menu || !IsWindowVisible(menu)) menu = nullptr, Sleep(10);
+    }
+    if (!menu) return;
+    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    wintest::WaitGone(menu);
+}
+
+// The text of the program's message box if one shows within `milliseconds` (answered with OK);
+// "" when none did.
+std::string AnswerMessageIfShown(DWORD milliseconds) {
+    for (DWORD waited = 0; waited < milliseconds; waited += 10) {
+        if (HWND box = FindWindowA("#32770", "Brisora"); box && IsWindowVisible(box)) {
+            const std::string text = test::MessageBoxText(box);
+            PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+            wintest::WaitGone(box);
+            return text;
+        }
+        Sleep(10);
+    }
+    return {};
+}
+
+constexpr char kNotAWebPage[] = "This history entry does not point to a web page.";
+
+// Carries out `requests` in the add-site dialog; the message each one showed ("" for none).
+Strings OpenInTheDialog(TfrmAddSite& form, const std::vector<OpenRequest>& requests) {
+    Strings messages;
+    test::TWindowDriver driver("Add site", [&](HWND window) {
+        HWND frame = FrameOf(window);
+        for (const OpenRequest& request : requests) {
+            ShowPage(frame, request.page);
+            const int listId = request.page == 2 ? kHistory : kFiles;
+            HWND list = GetDlgItem(frame, listId);
+            const int row = RowEndingWith(list, request.row);
+            if (row < 0) {
+                messages.push_back("(no row " + request.row + ")");
+                continue;
+            }
+            SendMessageA(list, LB_SETCURSEL, row, 0);
+            if (request.popup)
+                UserOpensThroughThePopup(frame, list);
+            else
+                PostMessageA(frame, WM_COMMAND, MAKEWPARAM(listId, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+            // A refusal shows its message at once; only a history row of another scheme has one.
+            const bool refused = request.page == 2 && request.row.compare(0, 5, "file:") == 0;
+            messages.push_back(AnswerMessageIfShown(refused ? 5000 : 300));
+        }
+        PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    form.ShowModal(nullptr);
+    EXPECT_TRUE(driver.Found());
+    EXPECT_FALSE(driver.Stuck());
+    return messages;
+}
+
+// Explorer's folder windows (the ones "show in folder" opens).
+std::vector<HWND> FolderWindows() {
+    std::vector<HWND> windows;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "ExplorerWClass", nullptr); w;
+         w = FindWindowExA(nullptr, w, "ExplorerWClass", nullptr))
+        windows.push_back(w);
+    return windows;
+}
+
+Strings FolderTitles() {
+    Strings titles;
+    for (HWND window : FolderWindows()) titles.push_back(test::WindowText(window));
+    return titles;
+}
+
+// With the system's own shell: nothing a site put into the cache runs, by either way of opening,
+// while a text file still opens.
+TEST_F(AddSiteDialogHostileCache, OpeningACachedProgramABatchFileOrAFileUrlStartsNothing) {
+    wintest::WalkNotingCache cache;
+    TfrmAddSite form(cache, wintest::SystemOpening(SystemShell()));
+    const Strings messages = OpenInTheDialog(form, {{0, NamePart(*Program), false},
+                                                    {0, NamePart(*Batch), false},
+                                                    {0, NamePart(*Program), true},
+                                                    {0, NamePart(*Batch), true},
+                                                    {2, *ToolUrl, false},
+                                                    {2, *ToolUrl, true},
+                                                    {0, NamePart(*Text), false}});
+    EXPECT_EQ(messages, (Strings{"", "", "", "", kNotAWebPage, kNotAWebPage, ""}));
+    // The text file is opened: its program shows it.
+    HWND editor = nullptr;
+    EXPECT_TRUE(wintest::WaitFor([&] { return (editor = FindWindowA("Notepad", nullptr)) != nullptr; }, 15000));
+    if (editor) {
+        EXPECT_NE(test::WindowText(editor).find(NamePart(*Text)), std::string::npos) << test::WindowText(editor);
+        PostMessageA(editor, WM_CLOSE, 0, 0);
+    }
+    // Explorer shows each file's folder instead; Wine's shows each folder in one window, titled
+    // with the folder's name, however often it is asked.
+    const auto folderName = [](const std::string& path) { return NamePart(path.substr(0, path.find_last_of('\\'))); };
+    const Strings folders = Sorted({folderName(*Program), folderName(*Batch)});
+    EXPECT_TRUE(wintest::WaitFor([&] { return Sorted(FolderTitles()) == folders; }, 15000))
+        << testing::PrintToString(FolderTitles());
+    // A program the shell starts leaves its marker within a second or two under Wine.
+    wintest::WaitFor([] { return !Started().empty(); }, 5000);
+    EXPECT_EQ(Started(), Strings{});
+    for (HWND window : FolderWindows()) PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+// With the system's verdicts on the types: a text file and a web page reach the shell's "open",
+// the program and the batch file are shown in their folder, by either way of opening.
+TEST_F(AddSiteDialogHostileCache, OpensATextFileAndAWebPageAndShowsProgramsInTheirFolder) {
+    wintest::WalkNotingCache cache;
+    wintest::SystemJudgedShell shell;
+    TfrmAddSite form(cache, wintest::SystemOpening(shell));
+    std::vector<OpenRequest> requests;
+    for (bool popup : {false, true})
+        for (const OpenRequest& request : std::vector<OpenRequest>{{0, NamePart(*Text), popup},
+                                                                   {0, NamePart(*Program), popup},
+                                                                   {0, NamePart(*Batch), popup},
+                                                                   {2, *ToolUrl, popup},
+                                                                   {2, "@http://evil.test/page.htm", popup}})
+            requests.push_back(request);
+    const Strings messages = OpenInTheDialog(form, requests);
+
+    const std::string folder = Text->substr(0, Text->find_last_of('\\') + 1);
+    const Strings once = {"file " + *Text + " in " + folder, "show " + *Program, "show " + *Batch,
+                          "document http://evil.test/page.htm"};
+    Strings twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(shell.opened, twice);
+    EXPECT_EQ(messages, (Strings{"", "", "", kNotAWebPage, "", "", "", "", kNotAWebPage, ""}));
+}
+
 TEST(ShellOpen, AsksTheShellToOpenWithTheOwnerAndTheDdeWait) {
     const std::string target = "http://www.shop.test/index.htm";
     HWND owner = reinterpret_cast<HWND>(0x1234);
@@ -205,6 +427,13 @@ TEST(ShellOpen, AsksTheShellToOpenWithTheOwnerAndTheDdeWait) {
     EXPECT_EQ(request.lpParameters, nullptr);
     EXPECT_EQ(request.lpDirectory, nullptr);
     EXPECT_EQ(request.nShow, 0);
+}
+
+TEST(ShellShowInFolder, StartsExplorerByItsFullPathWithTheFileQuoted) {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    EXPECT_EQ(ShowInFolderCommandLine("C:\\a, b\\setup.exe"),
+              "\"" + std::string(windows) + "\\explorer.exe\" /select,\"C:\\a, b\\setup.exe\"");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The black list editor driven from inside its modal loops (and the add-site dialog's): Add,
 // Edit, Remove and the two modes, the exact bytes of the file after "Close", the untouched file
-// after the close box, the settings after each way of leaving, a failed save, and a list that
-// can't be read.
+// after the close box, the settings after each way of leaving, failed saves of the list and of
+// the settings, and a list that can't be read.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "dialogs/restorefrm.h"
 #include "editor_support.h"
+#include "fakes/FakeRegistry.h"
 #include "platform/DataFile.h"
 #include "store/Options.h"
 #include "urlcache_support.h"
@@ -106,16 +107,14 @@ protected:
     void TearDown() override { DeleteFileA(FPath.c_str()); }
 
     bool Show(wintest::WalkNotingCache& cache) {
-        std::function<void(const TBlackList&)> save = FSave;
-        if (!save) save = [&](const TBlackList& list) { SaveBlackList(list, SystemDataFiles(), FPath); };
+        const auto save = [&](const TBlackList& list) { SaveBlackList(list, SystemDataFiles(), FPath); };
         const BlackListEditorServices services{
-            cache, FShell, [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save};
+            cache, wintest::SystemOpening(FShell), [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save};
         return ShowBlackListEditor(nullptr, services);
     }
 
     std::string FPath;
     wintest::RecordingShell FShell;
-    std::function<void(const TBlackList&)> FSave;
 };
 
 TEST_F(BlackListEditor, AddEditAndRemoveInListModeThenCloseWritesTheList) {
@@ -278,24 +277,118 @@ TEST_P(BlackListEditorLeft, LeavesTheFileAndTheDefaultLevelButTakesTheSwitch) {
 INSTANTIATE_TEST_SUITE_P(Ways, BlackListEditorLeft, testing::ValuesIn(kWithoutClose),
                          [](const testing::TestParamInfo<LeaveCase>& p) { return test::CaseName(p.param.name); });
 
-TEST_F(BlackListEditor, AFailedSaveIsShownAndTheEditorStillCloses) {
-    FSave = [](const TBlackList&) { throw std::runtime_error("Cannot write file X; the previous black list is kept"); };
+constexpr char kEditsKept[] =
+    "Your changes are still here: press \"Close\" to save them again, or close the window to discard them.";
+
+// Holds a file as another program may: open, sharing nothing, so that it can't be replaced.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : FHandle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { Release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return FHandle != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(FHandle);
+        FHandle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE FHandle;
+};
+
+// Presses "Close" and answers the error box it shows; the box's text ("" when none showed).
+std::string CloseAndAnswerTheError(HWND editor) {
+    PostMessageA(GetDlgItem(editor, kClose), BM_CLICK, 0, 0);
+    HWND box = wintest::WaitForDialog("Brisora");
+    if (!box) return {};
+    const std::string error = test::MessageBoxText(box);
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    wintest::WaitGone(box);
+    Sleep(100);  // the editor's handler goes on after the box
+    return error;
+}
+
+TEST_F(BlackListEditor, AFailedListSaveKeepsTheEditorOpenWithItsEditsUntilCloseSaves) {
+    const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2), Record("b.test", {0, 0, 0, 0, 1}, 4)});
+    WriteBytes(FPath, original);
     wintest::WalkNotingCache cache;
-    std::string error;
-    bool closed = false;
+    std::string error, secondError;
+    Strings rows;
+    std::string checks;
+    bool held = false, stayed = false, closed = false;
+    Bytes whileHeld;
     test::TWindowDriver driver(kEditor, [&](HWND editor) {
-        PostMessageA(GetDlgItem(editor, kClose), BM_CLICK, 0, 0);
-        if (HWND box = wintest::WaitForDialog("Brisora")) {
-            error = test::MessageBoxText(box);
-            PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-        }
+        Click(editor, kCookies);  // a.test without cookies
+        wintest::UserSelectsRow(GetDlgItem(editor, kSites), 1);
+        Click(editor, kRemove);  // b.test gone
+        wintest::UserSelectsRow(GetDlgItem(editor, kSites), 0);
+        HeldFile file(FPath);
+        held = file.Held();
+        error = CloseAndAnswerTheError(editor);
+        stayed = IsWindowVisible(editor) != FALSE;
+        rows = wintest::ListRows(GetDlgItem(editor, kSites));
+        checks = Checks(editor);
+        file.Release();  // the user frees the file
+        whileHeld = ReadBytes(FPath);
+        secondError = CloseAndAnswerTheError(editor);
         closed = wintest::WaitGone(editor);
     });
     EXPECT_TRUE(Show(cache));
     ASSERT_TRUE(driver.Found());
-    EXPECT_EQ(error, "Cannot write file X; the previous black list is kept");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(error, "Cannot write file " + FPath + "; the previous black list is kept\n\n" + kEditsKept);
+    EXPECT_TRUE(stayed) << "a failed save closed the editor and dropped the edits";
+    EXPECT_EQ(rows, Strings{"a.test"});
+    EXPECT_EQ(checks, "11101");
+    EXPECT_EQ(whileHeld, original);
+    EXPECT_EQ(secondError, "");
     EXPECT_TRUE(closed);
+    EXPECT_EQ(ReadBytes(FPath), File({Record("a.test", {1, 1, 1, 0, 1}, 2)}));
 }
+
+// "Close" while the settings can't be stored: the list is saved all the same, and every error
+// is shown in one box.
+class BlackListEditorSettingsFail : public BlackListEditor, public testing::WithParamInterface<bool> {};
+
+TEST_P(BlackListEditorSettingsFail, SavesTheListAllTheSameAndReportsBothErrors) {
+    const bool listFails = GetParam();
+    const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2)});
+    WriteBytes(FPath, original);
+    FakeRegistry registry;
+    registry.FailOn(RegistryOp::WriteInteger);
+    Options = TOptions(registry, "Software\\Halvorn\\Brisora");
+    wintest::WalkNotingCache cache;
+    std::string error;
+    bool stayed = false;
+    test::TWindowDriver driver(kEditor, [&](HWND editor) {
+        Click(editor, kHistory);  // a.test without history
+        HeldFile file(listFails ? FPath : std::string());
+        error = CloseAndAnswerTheError(editor);
+        stayed = IsWindow(editor) && IsWindowVisible(editor);
+        if (stayed) PostMessageA(editor, WM_SYSCOMMAND, SC_CLOSE, 0);  // leaves on purpose
+    });
+    const bool closedByClose = Show(cache);
+    Options = TOptions();
+    ASSERT_TRUE(driver.Found());
+    EXPECT_FALSE(driver.Stuck());
+    const std::string settingsError = "Failed to set data for 'SecLevel'";
+    if (listFails) {
+        EXPECT_EQ(error, settingsError + "\n\nCannot write file " + FPath + "; the previous black list is kept\n\n" + kEditsKept);
+        EXPECT_TRUE(stayed);
+        EXPECT_FALSE(closedByClose);
+        EXPECT_EQ(ReadBytes(FPath), original);
+    } else {
+        EXPECT_EQ(error, settingsError);
+        EXPECT_FALSE(stayed);
+        EXPECT_TRUE(closedByClose);
+        EXPECT_EQ(ReadBytes(FPath), File({Record("a.test", {1, 1, 1, 1, 0}, 2)})) << "the list's save was skipped";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListSave, BlackListEditorSettingsFail, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "AlsoFails" : "Works"; });
 
 TEST_F(BlackListEditor, DoesNotOpenOverAListThatCannotBeRead) {
     const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2)});

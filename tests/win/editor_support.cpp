@@ -1,6 +1,9 @@
 // Helpers of the editor's dialog tests.
 #include "editor_support.h"
 
+#include "platform/CacheFolders.h"
+#include "platform/FileSystem.h"
+
 namespace brisora::wintest {
 
 HWND WaitForDialog(const char* title) {
@@ -45,6 +48,8 @@ void UserDoubleClicks(HWND list) {
 }
 
 void SetText(HWND window, const std::string& text) { SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+
+TraceOpenServices SystemOpening(IShell& shell) { return {shell, SystemFileSystem(), UrlCacheFolders()}; }
 
 CacheFindHandle WalkNotingCache::FindFirstEntry(const char* pattern, uint32_t filter, int64_t groupId,
                                                 CacheEntryBuffer* buffer, uint32_t* size) {

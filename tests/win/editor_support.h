@@ -1,12 +1,15 @@
 // Helpers of the editor's dialog tests: reading and driving controls of the GUI thread from the
-// driver thread, a recording shell, and a URL cache that notes its walks.
+// driver thread, recording shells, and a URL cache that notes its walks.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/TraceOpening.h"
+#include "fakes/FakeShell.h"
 #include "platform/Shell.h"
 #include "platform/win32/UrlCacheWin32.h"
 
@@ -27,15 +30,19 @@ void UserSelectsComboItem(HWND combo, int item);
 void UserDoubleClicks(HWND list);
 void SetText(HWND window, const std::string& text);
 
-// What would have been opened, as the shell would receive it.
-class RecordingShell final : public IShell {
+using fakes::RecordingShell;
+
+// Records what would have been opened, with the system's own verdicts on file types.
+class SystemJudgedShell final : public RecordingShell {
 public:
-    void OpenFile(const std::string& file, const std::string& directory) override {
-        opened.push_back("file " + file + " in " + directory);
+    std::optional<bool> SystemFlagsDangerous(const std::string& type) override {
+        return SystemShell().SystemFlagsDangerous(type);
     }
-    void OpenDocument(const std::string& target) override { opened.push_back("document " + target); }
-    std::vector<std::string> opened;
+    bool HasOpenAssociation(const std::string& type) override { return SystemShell().HasOpenAssociation(type); }
 };
+
+// The real file system and the cache's folders, with `shell`.
+TraceOpenServices SystemOpening(IShell& shell);
 
 // The real cache; notes the pattern of every walk that starts and whether the wait window
 // was up then.

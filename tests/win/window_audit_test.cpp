@@ -21,7 +21,9 @@
 #include "dialogs/WizardDlg.h"
 #include "dialogs/restorefrm.h"
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeShell.h"
 #include "fakes/FakeUrlCache.h"
+#include "platform/FileSystem.h"
 #include "platform/ProcessList.h"
 #include "resources/resource.h"
 #include "store/Options.h"
@@ -43,12 +45,6 @@ struct TWindowCase {
     const char* EscPresses;    // caption of the button with the cancel id; null: see the table
     test::TAuditRules Rules;
     const char* Title = nullptr;  // the window text expected, when the table knows it
-};
-
-class TNoShell final : public IShell {
-public:
-    void OpenFile(const std::string&, const std::string&) override {}
-    void OpenDocument(const std::string&) override {}
 };
 
 // A cache with one site of every kind of trace, so that the browser's labels show counts.
@@ -164,9 +160,9 @@ std::vector<TWindowCase> Windows() {
          {}},
         {"black list editor",
          [](const TLook& look) {
-             TNoShell shell;
+             fakes::RecordingShell shell;
              const BlackListEditorServices services{
-                 SampleCache(), shell,
+                 SampleCache(), {shell, SystemFileSystem(), {}},
                  [](TBlackList& list) {
                      list.push_back(std::make_unique<TBlackListItem>(
                          TBlackListItem{"northwind-shop.test", true, true, false, true, true, 0, 0, slDoD}));
@@ -183,8 +179,8 @@ std::vector<TWindowCase> Windows() {
          {}},
         {"add-site dialog with the cached-sites browser",
          [](const TLook& look) {
-             TNoShell shell;
-             TfrmAddSite form(SampleCache(), shell);
+             fakes::RecordingShell shell;
+             TfrmAddSite form(SampleCache(), {shell, SystemFileSystem(), {}});
              Modal("Add site", [&] { form.ShowModal(nullptr); }, look);
          },
          "Add site", "Cancel", {}},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/OptionsForm.h"
@@ -16,6 +17,7 @@
 #include "dialogs/RemoveFilesConfirmDlg.h"
 #include "dialogs/WizardDlg.h"
 #include "dialogs/restorefrm.h"
+#include "platform/FileSystem.h"
 #include "resources/resource.h"
 #include "store/Options.h"
 
@@ -130,6 +132,9 @@ class TNoShell final : public IShell {
 public:
     void OpenFile(const std::string&, const std::string&) override {}
     void OpenDocument(const std::string&) override {}
+    void ShowInFolder(const std::string&) override {}
+    std::optional<bool> SystemFlagsDangerous(const std::string&) override { return std::nullopt; }
+    bool HasOpenAssociation(const std::string&) override { return false; }
 };
 
 TBlackListItem* SampleItem(TBlackList& list, const char* site, bool pages, bool images, bool other, bool cookies,
@@ -142,7 +147,7 @@ void ShowEditor(bool removeAll) {
     Options.RemoveAll = removeAll;
     Options.SecLevel = slTwoPass;
     TNoShell shell;
-    const BlackListEditorServices services{SystemUrlCache(), shell,
+    const BlackListEditorServices services{SystemUrlCache(), {shell, SystemFileSystem(), {}},
                                            [](TBlackList& list) {
                                                SampleItem(list, "northwind-shop.test", true, true, false, true, true, slRandomWipe);
                                                SampleItem(list, "tracker-ads.test", true, true, true, true, false, slDoD);
@@ -198,7 +203,7 @@ int main(int argc, char** argv) {
         ShowEditor(which == "editor-removeall");
     } else if (which == "addsite") {
         TNoShell shell;
-        TfrmAddSite form(SystemUrlCache(), shell);
+        TfrmAddSite form(SystemUrlCache(), {shell, SystemFileSystem(), {}});
         ShownTitle = "Add site";
         SetTimer(nullptr, 0, 100, SelectSiteTimer);
         SetTimer(nullptr, 0, 100, ShownDialogTimer);
