@@ -60,6 +60,25 @@ void TTrayIcon::SetIcon(HICON icon) {
     if (!FNotify(NIM_MODIFY, &FData) && !Add()) StartRetries();
 }
 
+void TTrayIcon::SetTip(const std::string& tip) {
+    FData.szTip[0] = '\0';
+    strncat(FData.szTip, tip.c_str(), sizeof FData.szTip - 1);
+    if (FAdded) FNotify(NIM_MODIFY, &FData);
+}
+
+bool TTrayIcon::ShowBalloon(const std::string& title, const std::string& text, HICON icon) {
+    if (!FAdded) return false;
+    NOTIFYICONDATAA balloon = FData;
+    balloon.uFlags = NIF_INFO;
+    balloon.szInfoTitle[0] = balloon.szInfo[0] = '\0';
+    strncat(balloon.szInfoTitle, title.c_str(), sizeof balloon.szInfoTitle - 1);
+    strncat(balloon.szInfo, text.c_str(), sizeof balloon.szInfo - 1);
+    // NIIF_USER: the program's own icon (hBalloonIcon) rather than a system one.
+    balloon.dwInfoFlags = NIIF_USER | NIIF_NOSOUND;
+    balloon.hBalloonIcon = icon;
+    return FNotify(NIM_MODIFY, &balloon) != FALSE;
+}
+
 void TTrayIcon::AddAgain() {
     KillTimer(FData.hWnd, RetryTimerId);
     if (!Add()) StartRetries();
@@ -71,12 +90,14 @@ TTrayIcon::TEvent TTrayIcon::EventOf(WPARAM, LPARAM lParam) const {
             case NIN_SELECT:
             case NIN_KEYSELECT: return TEvent::Select;
             case WM_CONTEXTMENU: return TEvent::Menu;
+            case NIN_BALLOONUSERCLICK: return TEvent::BalloonClick;
             default: return TEvent::None;
         }
     }
     switch (lParam) {
         case WM_LBUTTONUP: return TEvent::Select;
         case WM_RBUTTONUP: return TEvent::Menu;
+        case NIN_BALLOONUSERCLICK: return TEvent::BalloonClick;
         default: return TEvent::None;
     }
 }

@@ -42,16 +42,21 @@ public:
     bool UsesVersion4() const { return FVersion4; }
 
     void SetIcon(HICON icon);
+    // The tool tip (at most 127 characters; longer text is cut).
+    void SetTip(const std::string& tip);
+    // A notification beside the icon: `title` and `text` (at most 63 and 255 characters), with
+    // `icon` and no sound. False when the shell did not take it (no icon yet, or refused).
+    bool ShowBalloon(const std::string& title, const std::string& text, HICON icon);
     // After "TaskbarCreated": the new task bar knows no icon yet.
     void AddAgain();
     // The retry timer's tick.
     void RetryTimer();
 
-    enum class TEvent { None, Select, Menu };
+    enum class TEvent { None, Select, Menu, BalloonClick };
     // What a callback message means. Version 4: NIN_SELECT and NIN_KEYSELECT (click, Enter,
     // Space) select, WM_CONTEXTMENU (right click, Shift+F10, the menu key) asks for the menu,
     // and the raw mouse messages that come beside them mean nothing. Older shells: the button
-    // releases.
+    // releases. Both: NIN_BALLOONUSERCLICK is a click on the notification.
     TEvent EventOf(WPARAM wParam, LPARAM lParam) const;
 
     // Shows `menu` and returns the chosen command id, 0 for none. With version 4 the shell's

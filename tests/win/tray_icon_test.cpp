@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ui/TrayIcon.h"
@@ -23,6 +24,7 @@ struct TFakeShell {
     std::vector<DWORD> calls;
     bool holdsIcon = false;
     HICON shownIcon = nullptr;
+    NOTIFYICONDATAA lastModify{};
 };
 TFakeShell* Shell = nullptr;
 
@@ -40,7 +42,8 @@ BOOL WINAPI FakeNotifyIcon(DWORD message, PNOTIFYICONDATAA data) {
         case NIM_SETVERSION: return Shell->takesVersion4 && data->uVersion == NOTIFYICON_VERSION_4;
         case NIM_MODIFY:
             if (Shell->modifyFails || !Shell->holdsIcon) return FALSE;
-            Shell->shownIcon = data->hIcon;
+            Shell->lastModify = *data;
+            if (data->uFlags & NIF_ICON) Shell->shownIcon = data->hIcon;
             return TRUE;
         case NIM_DELETE: Shell->holdsIcon = false; return TRUE;
         default: return FALSE;
@@ -126,6 +129,8 @@ TEST_F(TrayIconTest, CallbacksMeanAClickOrTheMenuInEitherVersion) {
         {"old: right release", false, WM_RBUTTONUP, E::Menu},
         {"old: a mouse move", false, WM_MOUSEMOVE, E::None},
         {"old: a v4 callback is nothing", false, MAKELPARAM(NIN_SELECT, 1), E::None},
+        {"v4: a click on the notification", true, MAKELPARAM(NIN_BALLOONUSERCLICK, 1), E::BalloonClick},
+        {"old: a click on the notification", false, NIN_BALLOONUSERCLICK, E::BalloonClick},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +139,28 @@ TEST_F(TrayIconTest, CallbacksMeanAClickOrTheMenuInEitherVersion) {
         EXPECT_EQ(icon.UsesVersion4(), c.version4);
         EXPECT_EQ(icon.EventOf(0, c.lParam), c.event);
     }
+}
+
+// The notification carries the program's own icon, no sound, and texts cut to the shell's fields;
+// without an icon in the tray there is nothing to show it beside.
+TEST_F(TrayIconTest, ANotificationIsTheProgramsOwnAndSilent) {
+    FShell.refusedAdds = 1;
+    TTrayIcon icon(FOwner, WM_APP, Icon(0), "hint", kFastRetry, FakeNotifyIcon);
+    EXPECT_FALSE(icon.ShowBalloon("Brisora", "Removed 1 trace", Icon(1)));
+    RunRetryTicks(icon, 200);
+    ASSERT_TRUE(icon.Added());
+
+    EXPECT_TRUE(icon.ShowBalloon("Brisora", std::string(300, 'x'), Icon(1)));
+    const NOTIFYICONDATAA& shown = FShell.lastModify;
+    EXPECT_EQ(shown.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(shown.dwInfoFlags, static_cast<DWORD>(NIIF_USER | NIIF_NOSOUND));
+    EXPECT_EQ(shown.hBalloonIcon, Icon(1));
+    EXPECT_STREQ(shown.szInfoTitle, "Brisora");
+    EXPECT_EQ(std::string(shown.szInfo), std::string(255, 'x'));
+    EXPECT_EQ(FShell.shownIcon, Icon(0)) << "the notification changed the tray image";
+
+    icon.SetTip(std::string(200, 't'));
+    EXPECT_EQ(std::string(FShell.lastModify.szTip), std::string(127, 't'));
 }
 
 }  // namespace
