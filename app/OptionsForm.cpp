@@ -19,7 +19,7 @@ namespace brisora {
 
 namespace {
 
-constexpr int MinPeriod = 1, MaxPeriod = 600;
+constexpr int MinPeriod = TOptions::MinDetectPeriod, MaxPeriod = TOptions::MaxDetectPeriod;
 
 // The number the spin edit's text stands for, brought into range; text that is not a number is 1.
 int PeriodFromText(const std::string& text) {
