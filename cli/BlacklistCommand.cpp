@@ -7,9 +7,11 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleSettings.h"
+#include "cli/Printable.h"
 #include "cli/TraceKinds.h"
+#include "cli/TypedArguments.h"
+#include "cli/TypedSite.h"
 #include "dialogs/SecLevelNames.h"
-#include "engine/MyIECacheList.h"
 #include "store/BlackList.h"
 
 namespace brisora::cli {
@@ -25,7 +27,7 @@ KindSwitches KindsOf(const TBlackListItem& item) {
 // One entry as `list` prints it: SITE TAB KINDS TAB LEVEL TAB what the level does.
 void PrintEntry(std::ostream& out, const TBlackListItem& item) {
     const TSecLevel effective = EffectiveSecLevel(item.SecLevel);
-    out << item.Site << '\t' << KindsText(KindsOf(item)) << '\t' << item.SecLevel << '\t';
+    out << Printable(item.Site) << '\t' << KindsText(KindsOf(item)) << '\t' << item.SecLevel << '\t';
     // A hand-edited file may hold any level; say what the wipe really does with it.
     if (effective != item.SecLevel) out << "outside 0-4, wiped as ";
     out << SecLevelShortNames[effective] << '\n';
@@ -59,17 +61,25 @@ int List(const std::vector<std::string>& arguments, CommandContext& context) {
     return kExitOk;
 }
 
+const std::vector<KnownOption> kAddOptions = {{"kinds", true}, {"level", true}};
+
 int Add(const std::vector<std::string>& arguments, CommandContext& context) {
     std::string error;
-    const auto options = ParseOptions(arguments, {{"kinds", true}, {"level", true}}, error, 1);
+    const auto options = ParseOptions(arguments, kAddOptions, error, 1);
     if (!options) return UsageError(context, kCommand, error);
     if (options->positionals.empty()) return UsageError(context, kCommand, "'add' needs a URL");
 
     // Every argument is checked before the file is read, so a bad one leaves it untouched.
     TBlackListItem item;
     const std::string& url = options->positionals[0];
-    item.Site = SiteNameFromUrl(url);
-    if (item.Site.empty()) return UsageError(context, kCommand, "'" + url + "' gives an empty site name");
+    // The URL as typed: the ANSI argument has '?' for every character the code page lacks.
+    std::string typedUrl = Utf8FromAnsi(url);
+    if (const auto typed = ParseOptions(context.typedArguments, kAddOptions, error, 1); typed && !typed->positionals.empty())
+        typedUrl = typed->positionals[0];
+    const auto site = SiteFromTypedUrl(typedUrl, error);
+    if (!site) return UsageError(context, kCommand, error);
+    item.Site = *site;
+    if (item.Site.empty()) return UsageError(context, kCommand, "'" + Printable(url) + "' gives an empty site name");
     KindSwitches kinds = kAllKinds;
     if (const auto kindsText = options->Value("kinds")) {
         kinds = {};
@@ -112,10 +122,14 @@ int Remove(const std::vector<std::string>& arguments, CommandContext& context) {
 
     TBlackList list;
     LoadBlackList(list);
-    // Every entry of that exact text goes (a list the editor made may hold one site twice).
-    const auto removed = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) { return entry->Site != site; });
+    // Every entry of that exact text goes (a list the editor made may hold one site twice); a site
+    // with control characters is also found as 'list' prints it.
+    const auto removed = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) {
+        return entry->Site != site && Printable(entry->Site) != site;
+    });
     if (removed == list.end()) {
-        context.err << "brisora-cli: '" << site << "' is not in the black list (give the site exactly as 'list' prints it)\n";
+        context.err << "brisora-cli: '" << Printable(site)
+                    << "' is not in the black list (give the site exactly as 'list' prints it)\n";
         return kExitFailed;
     }
     TBlackList kept;
@@ -131,7 +145,12 @@ int RunBlacklist(const std::vector<std::string>& arguments, CommandContext& cont
     const std::string action = arguments.empty() ? "" : arguments[0];
     const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     if (action == "list") return List(rest, context);
-    if (action == "add") return Add(rest, context);
+    if (action == "add") {
+        // The typed arguments without the action, as `rest` is.
+        CommandContext forAction = context;
+        if (!forAction.typedArguments.empty()) forAction.typedArguments.erase(forAction.typedArguments.begin());
+        return Add(rest, forAction);
+    }
     if (action == "remove") return Remove(rest, context);
     return UsageError(context, kCommand,
                       action.empty() ? "give list, add URL or remove SITE" : "unknown action '" + action + "'");

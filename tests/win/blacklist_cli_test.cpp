@@ -161,6 +161,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFile({kAlpha}), "", "unknown trace kind ''"},
         BlacklistCase{"AddRejectsAUrlWithoutASiteName", ListFile({kAlpha}), {}, {"add", "http:///index.htm"}, 2,
                       ListFile({kAlpha}), "", "gives an empty site name"},
+        // What a site may not be: it would split the list's lines, drive the console, hold a '?'
+        // the console made of a letter, or match nearly every URL.
+        BlacklistCase{"AddRefusesCarriageReturnAndLineFeed", ListFile({kAlpha}), {},
+                      {"add", "http://evil.test\r\nother.test/"}, 2, ListFile({kAlpha}), "",
+                      "the URL holds a control character (U+000D, character 17)"},
+        BlacklistCase{"AddRefusesEscape", ListFile({kAlpha}), {}, {"add", "\x1b[2Jred.test"}, 2, ListFile({kAlpha}), "",
+                      "control character (U+001B, character 1)"},
+        BlacklistCase{"AddRefusesTab", {}, {}, {"add", "a\tb.test"}, 2, {}, "", "control character (U+0009"},
+        BlacklistCase{"AddRefusesASiteWithoutALetterOrDigit", ListFile({kAlpha}), {}, {"add", "."}, 2,
+                      ListFile({kAlpha}), "", "the site '.' has no letter or digit"},
+        BlacklistCase{"AddRefusesASiteOfDotsAndDashes", {}, {}, {"add", "http://www.-.-/x"}, 2, {}, "",
+                      "the site '-.-' has no letter or digit"},
+        BlacklistCase{"AddRefusesAQuestionMarkInTheSite", ListFile({kAlpha}), {}, {"add", "http://www.??????.test/"}, 2,
+                      ListFile({kAlpha}), "", "the site '??????.test' holds a '?'"},
         BlacklistCase{"AddNeedsAUrl", ListFile({kAlpha}), {}, {"add", "--level", "2"}, 2, ListFile({kAlpha}), "",
                       "'add' needs a URL"},
         BlacklistCase{"AddTakesOneUrl", {}, {}, {"add", "a.test", "b.test"}, 2, {}, "", "unexpected argument 'b.test'"},
@@ -182,9 +196,47 @@ INSTANTIATE_TEST_SUITE_P(
         BlacklistCase{"RemoveTakesEveryEntryOfTheSite", ListFile({kAlpha, kBeta, Record("alpha.test", "00001", 4)}), {},
                       {"remove", "alpha.test"}, 0, ListFile({kBeta}),
                       kAlphaLine + "alpha.test\thistory\t4\tStop hardware recovery (DoD)\n", ""},
+        // A hand-edited file may hold control characters: shown escaped, removed as shown.
+        BlacklistCase{"ListShowsControlCharactersEscaped",
+                      ListFile({Record("a\r\nb.test", "11111", 2), Record("\x1b[2Jc.test", "00001", 0)}), {}, {"list"}, 0,
+                      ListFile({Record("a\r\nb.test", "11111", 2), Record("\x1b[2Jc.test", "00001", 0)}),
+                      "a\\x0D\\x0Ab.test\tpages,images,other,cookies,history\t2\tWipe by random data\n"
+                      "\\x1B[2Jc.test\thistory\t0\tDelete\n",
+                      ""},
+        BlacklistCase{"RemoveTakesASiteWithControlCharactersAsListed",
+                      ListFile({Record("a\r\nb.test", "11111", 2), kAlpha}), {}, {"remove", "a\\x0D\\x0Ab.test"}, 0,
+                      ListFile({kAlpha}), "a\\x0D\\x0Ab.test\tpages,images,other,cookies,history\t2\tWipe by random data\n",
+                      ""},
         BlacklistCase{"RemoveOfTheLastEntryLeavesAnEmptyList", ListFile({kAlpha}), {}, {"remove", "alpha.test"}, 0,
                       ListFile({}), kAlphaLine, ""}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A host typed with letters beyond the code page (which would reach the program as '?') or
+// beyond ASCII is kept in the ASCII form in which the URL cache holds it.
+TEST_F(BlacklistCliTest, AddKeepsAHostBeyondAsciiInItsAsciiForm) {
+    const struct {
+        const wchar_t* url;
+        std::string site;
+    } rows[] = {
+        {L"http://www.\u043f\u0440\u0438\u043c\u0435\u0440.test/", "xn--e1afmkfd.test"},              // пример
+        {L"HTTP://WWW.\u041f\u0420\u0418\u041c\u0415\u0420.TEST/\u043f\u0443\u0442\u044c", "xn--e1afmkfd.test"},  // ПРИМЕР/путь
+        {L"caf\u00e9.test", "xn--caf-dma.test"},  // in the code page, but not as the cache holds it
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.site);
+        DeleteFileA(blackList.c_str());
+        const ToolRun run = RunProgramWide(cli, {L"blacklist", L"add", row.url, L"--level", L"1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, row.site + "\tpages,images,other,cookies,history\t1\tWipe by zero data\n");
+        EXPECT_EQ(FileNow(), ListFile({Record(row.site, "11111", 1)}));
+    }
+
+    // Control characters are found in the typed text too.
+    const ToolRun run = RunProgramWide(cli, {L"blacklist", L"add", L"\u043f\u0440\u0438\u043c\u0435\u0440\u0085.test"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("control character (U+0085, character 7)"), std::string::npos) << run.err;
+}
 
 // A list another program holds open can't be read: nothing is changed, and the reason is named.
 TEST_F(BlacklistCliTest, AListHeldByAnotherProgramFailsWithoutChangingIt) {

@@ -66,7 +66,18 @@ ToolRun RunTool(const std::string& exe, const std::vector<std::string>& argument
     return RunProgram(Directory() + exe, arguments);
 }
 
-ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+namespace {
+
+std::wstring WideFromAnsi(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                    static_cast<int>(wide.size())));
+    return wide;
+}
+
+// Runs `path` with the arguments (quoted) through the wide API, as CreateProcessA would after
+// converting them from the code page.
+ToolRun RunWithArguments(const std::string& path, const std::vector<std::wstring>& arguments) {
     const std::string& exe = path;
     ToolRun run;
     const std::string outPath = TempFile("out"), errPath = TempFile("err");
@@ -74,9 +85,10 @@ ToolRun RunProgram(const std::string& path, const std::vector<std::string>& argu
         Handle out{InheritableFile(outPath)}, err{InheritableFile(errPath)};
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
         Handle in{CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)};
-        std::string commandLine = "\"" + path + "\"";
-        for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
-        STARTUPINFOA startup{};
+        const std::wstring widePath = WideFromAnsi(path);
+        std::wstring commandLine = L"\"" + widePath + L"\"";
+        for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
+        STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = in.value;
@@ -87,7 +99,7 @@ ToolRun RunProgram(const std::string& path, const std::vector<std::string>& argu
         // the same start goes through.
         bool started = false;
         for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-            started = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+            started = CreateProcessW(widePath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                      &startup, &process) != FALSE;
             if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
             if (!started) Sleep(200);
@@ -110,6 +122,18 @@ ToolRun RunProgram(const std::string& path, const std::vector<std::string>& argu
     DeleteFileA(outPath.c_str());
     DeleteFileA(errPath.c_str());
     return run;
+}
+
+}  // namespace
+
+ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    std::vector<std::wstring> wide;
+    for (const std::string& argument : arguments) wide.push_back(WideFromAnsi(argument));
+    return RunWithArguments(path, wide);
+}
+
+ToolRun RunProgramWide(const std::string& path, const std::vector<std::wstring>& arguments) {
+    return RunWithArguments(path, arguments);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
