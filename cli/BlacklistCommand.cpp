@@ -1,6 +1,7 @@
 // brisora-cli blacklist: lists and changes the black list beside the program, through the same
 // store (and its atomic save) as the black-list editor.
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "base/SecLevel.h"
@@ -99,16 +100,19 @@ int Add(const std::vector<std::string>& arguments, CommandContext& context) {
         item.SecLevel = EffectiveSecLevel(ConsoleSettings().Get().SecLevel);
     }
 
-    TBlackList list;
-    LoadBlackList(list);
-    // Two entries of one site would make 'remove' ambiguous and the stronger level win silently.
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry->Site == item.Site; });
+    // Read, changed and saved under the file's lock: an add running at the same time can't
+    // save a list without this entry.
+    bool listed = false;
+    UpdateBlackList([&](TBlackList& list) {
+        // Two entries of one site would make 'remove' ambiguous and the stronger level win silently.
+        listed = std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry->Site == item.Site; });
+        if (!listed) list.push_back(std::make_unique<TBlackListItem>(item));
+        return !listed;
+    });
     if (listed) {
         context.err << "brisora-cli: " << item.Site << " is already in the black list; remove it first to change it\n";
         return kExitFailed;
     }
-    list.push_back(std::make_unique<TBlackListItem>(item));
-    SaveBlackList(list);
     PrintEntry(context.out, item);  // the site the URL became
     return kExitOk;
 }
@@ -120,22 +124,23 @@ int Remove(const std::vector<std::string>& arguments, CommandContext& context) {
     if (options->positionals.empty()) return UsageError(context, kCommand, "'remove' needs a site as 'list' prints it");
     const std::string& site = options->positionals[0];
 
-    TBlackList list;
-    LoadBlackList(list);
-    // Every entry of that exact text goes (a list the editor made may hold one site twice); a site
-    // with control characters is also found as 'list' prints it.
-    const auto removed = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) {
-        return entry->Site != site && Printable(entry->Site) != site;
+    TBlackList removed;
+    UpdateBlackList([&](TBlackList& list) {
+        // Every entry of that exact text goes (a list the editor made may hold one site twice); a
+        // site with control characters is also found as 'list' prints it.
+        const auto gone = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) {
+            return entry->Site != site && Printable(entry->Site) != site;
+        });
+        std::move(gone, list.end(), std::back_inserter(removed));
+        list.erase(gone, list.end());
+        return !removed.empty();
     });
-    if (removed == list.end()) {
+    if (removed.empty()) {
         context.err << "brisora-cli: '" << Printable(site)
                     << "' is not in the black list (give the site exactly as 'list' prints it)\n";
         return kExitFailed;
     }
-    TBlackList kept;
-    for (auto entry = list.begin(); entry != removed; ++entry) kept.push_back(std::move(*entry));
-    SaveBlackList(kept);
-    for (auto entry = removed; entry != list.end(); ++entry) PrintEntry(context.out, **entry);
+    for (const auto& entry : removed) PrintEntry(context.out, *entry);
     return kExitOk;
 }
 

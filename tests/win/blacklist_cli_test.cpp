@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,37 @@ TEST_F(BlacklistCliTest, AddKeepsAHostBeyondAsciiInItsAsciiForm) {
     const ToolRun run = RunProgramWide(cli, {L"blacklist", L"add", L"\u043f\u0440\u0438\u043c\u0435\u0440\u0085.test"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("control character (U+0085, character 7)"), std::string::npos) << run.err;
+}
+
+// Adds that run at the same time, with a 'list' among them that holds the file while it reads:
+// every add lands, or says that it failed; none reports success and is missing.
+TEST_F(BlacklistCliTest, AddsAtTheSameTimeAllLandOrSaySo) {
+    constexpr int kAdds = 96;
+    std::vector<std::vector<std::string>> runs;
+    for (int i = 0; i < kAdds; ++i) {
+        runs.push_back({"blacklist", "add", "site" + std::to_string(i) + ".test"});
+        if (i % 8 == 0) runs.push_back({"blacklist", "list"});
+    }
+    const std::vector<ToolRun> results = RunProgramMany(cli, runs, 4);
+
+    const ToolRun list = Blacklist({"list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const std::vector<std::string> lines = Lines(list.out);
+    const std::set<std::string> listed(lines.begin(), lines.end());
+    int added = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i][1] != "add") continue;
+        const std::string line = runs[i][2] + "\tpages,images,other,cookies,history\t2\tWipe by random data";
+        SCOPED_TRACE(runs[i][2]);
+        EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
+        if (results[i].exitCode == 0) {
+            ++added;
+            EXPECT_EQ(listed.count(line), 1u) << "reported as added, but not in the list";
+        } else {
+            EXPECT_NE(results[i].err, "") << "failed without saying so";
+        }
+    }
+    EXPECT_EQ(lines.size(), static_cast<size_t>(added));
 }
 
 // A list another program holds open can't be read: nothing is changed, and the reason is named.
