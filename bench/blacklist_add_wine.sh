@@ -2,7 +2,10 @@
 # Many `brisora-cli blacklist add` runs under Wine against one black list, in STREAMS parallel
 # streams (1: all in a row), each add's exit code and stderr kept. At the end: adds that failed
 # (with what they said), adds that reported success but are missing from `list`, and the time.
-# Every add must land or say why; none may report success and be missing. Not part of CI.
+# Every add must land or say why; none may report success and be missing. Wine's own errors are
+# kept: its loader now and then fails to start a process at all ("failed to map the shared user
+# data", exit code 1, about one start in 4,000 here), and with WINEDEBUG=-all that failure says
+# nothing. Such starts are counted apart: brisora-cli never ran in them. Not part of CI.
 #   bench/blacklist_add_wine.sh [ADDS] [STREAMS]   (default 20000 adds, 1 stream: ~45 min)
 # BRISORA_BENCH_BUILD=build/windows takes brisora-cli from a tree already built.
 set -euo pipefail
@@ -20,6 +23,7 @@ if [ -z "${BRISORA_BENCH_BUILD:-}" ]; then
 fi
 
 brisora_wine_env
+export WINEDEBUG=err+all
 prefix=$work/prefix
 [ -f "$prefix/system.reg" ] || brisora_make_prefix "$prefix"
 export WINEPREFIX=$prefix
@@ -56,11 +60,12 @@ tr -d '\r' <"$logs/list.txt" | cut -f1 | sort >"$logs/listed.txt"
 cat "$logs"/adds-*.txt | awk '$2 == 0 { print $1 }' | sort >"$logs/succeeded.txt"
 failed=$(cat "$logs"/adds-*.txt | awk '$2 != 0' | wc -l)
 missing=$(comm -23 "$logs/succeeded.txt" "$logs/listed.txt" | wc -l)
-silent=$(grep -c ': *$' "$logs/failures.txt" 2>/dev/null || true)
+unstarted=$(grep -c 'failed to map\|virtual_alloc_first_teb' "$logs/failures.txt" 2>/dev/null || true)
+silent=$(grep -v 'brisora-cli: \|err:' "$logs/failures.txt" 2>/dev/null | wc -l || true)
 
 echo "adds:                          $adds in $streams stream(s), $seconds s ($((seconds * 1000 / adds)) ms an add)"
-echo "failed (exit code not 0):      $failed, of them without a message: ${silent:-0}"
+echo "failed (exit code not 0):      $failed: not started by Wine ${unstarted:-0}, without a message ${silent:-0}"
 echo "reported added but missing:    $missing"
 echo "entries listed:                $(wc -l <"$logs/listed.txt")"
-[ "$failed" -eq 0 ] || head -5 "$logs/failures.txt"
+[ "$failed" -eq 0 ] || grep -o 'brisora-cli: .*\|err:.*' "$logs/failures.txt" | sort | uniq -c | head -5
 [ "$missing" -eq 0 ] && [ "${silent:-0}" -eq 0 ]
