@@ -10,6 +10,7 @@
 #include "app/RunEntry.h"
 #include "dialogs/SecLevelNames.h"
 #include "platform/Registry.h"
+#include "platform/win32/ProgramFolder.h"
 #include "resources/resource.h"
 #include "store/Options.h"
 #include "ui/Controls.h"
@@ -19,7 +20,7 @@ namespace brisora {
 
 namespace {
 
-constexpr int MinPeriod = 1, MaxPeriod = 600;
+constexpr int MinPeriod = TOptions::MinDetectPeriod, MaxPeriod = TOptions::MaxDetectPeriod;
 
 // The number the spin edit's text stands for, brought into range; text that is not a number is 1.
 int PeriodFromText(const std::string& text) {
@@ -34,18 +35,6 @@ int PeriodFromText(const std::string& text) {
 bool IsNumber(const std::string& text) {
     const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
     return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
-}
-
-std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);  // cut short: the path is longer than the buffer
-    }
 }
 
 class TfrmPref final : public TDialog {
@@ -115,7 +104,7 @@ private:
         Options.IEAutoDetection = IsChecked(Handle(), IDC_PREF_DETECTIE);
         Options.IEDetectPeriod = PeriodFromText(ItemText(IDC_PREF_PERIOD));
         Options.AutoCleanOnProgStartUp = IsChecked(Handle(), IDC_PREF_RUNCLEAN);
-        UpdateRunEntry(FRunRegistry, ExecutablePath(), Options.AutoStart, Options.ClearOnStartUp);
+        UpdateRunEntry(FRunRegistry, AnsiExecutablePath, Options.AutoStart, Options.ClearOnStartUp);
     }
 
     IRegistry& FRunRegistry;

@@ -13,13 +13,15 @@ std::string RunValueData(const std::string& exePath, bool cleanAtStartup) {
     return data;
 }
 
-void UpdateRunEntry(IRegistry& registry, const std::string& exePath, bool autoStart, bool cleanAtStartup) {
-    const auto key = registry.OpenOrCreateKey(RunKeyPath);
+void UpdateRunEntry(IRegistry& registry, const std::function<std::string()>& exePath, bool autoStart,
+                    bool cleanAtStartup) {
     if (!autoStart) {
-        if (key) key->DeleteValue(RunValueName);
+        if (const auto key = registry.OpenOrCreateKey(RunKeyPath)) key->DeleteValue(RunValueName);
         return;
     }
-    if (!key || !key->WriteString(RunValueName, RunValueData(exePath, cleanAtStartup)))
+    const std::string data = RunValueData(exePath(), cleanAtStartup);
+    const auto key = registry.OpenOrCreateKey(RunKeyPath);
+    if (!key || !key->WriteString(RunValueName, data))
         throw std::runtime_error(std::string("Failed to set data for '") + RunValueName + "'");
 }
 

@@ -1,15 +1,18 @@
 // brisora-cli blacklist: lists and changes the black list beside the program, through the same
 // store (and its atomic save) as the black-list editor.
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "base/SecLevel.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleSettings.h"
+#include "cli/Printable.h"
 #include "cli/TraceKinds.h"
+#include "cli/TypedArguments.h"
+#include "cli/TypedSite.h"
 #include "dialogs/SecLevelNames.h"
-#include "engine/MyIECacheList.h"
 #include "store/BlackList.h"
 
 namespace brisora::cli {
@@ -25,7 +28,7 @@ KindSwitches KindsOf(const TBlackListItem& item) {
 // One entry as `list` prints it: SITE TAB KINDS TAB LEVEL TAB what the level does.
 void PrintEntry(std::ostream& out, const TBlackListItem& item) {
     const TSecLevel effective = EffectiveSecLevel(item.SecLevel);
-    out << item.Site << '\t' << KindsText(KindsOf(item)) << '\t' << item.SecLevel << '\t';
+    out << Printable(item.Site) << '\t' << KindsText(KindsOf(item)) << '\t' << item.SecLevel << '\t';
     // A hand-edited file may hold any level; say what the wipe really does with it.
     if (effective != item.SecLevel) out << "outside 0-4, wiped as ";
     out << SecLevelShortNames[effective] << '\n';
@@ -59,17 +62,25 @@ int List(const std::vector<std::string>& arguments, CommandContext& context) {
     return kExitOk;
 }
 
+const std::vector<KnownOption> kAddOptions = {{"kinds", true}, {"level", true}};
+
 int Add(const std::vector<std::string>& arguments, CommandContext& context) {
     std::string error;
-    const auto options = ParseOptions(arguments, {{"kinds", true}, {"level", true}}, error, 1);
+    const auto options = ParseOptions(arguments, kAddOptions, error, 1);
     if (!options) return UsageError(context, kCommand, error);
     if (options->positionals.empty()) return UsageError(context, kCommand, "'add' needs a URL");
 
     // Every argument is checked before the file is read, so a bad one leaves it untouched.
     TBlackListItem item;
     const std::string& url = options->positionals[0];
-    item.Site = SiteNameFromUrl(url);
-    if (item.Site.empty()) return UsageError(context, kCommand, "'" + url + "' gives an empty site name");
+    // The URL as typed: the ANSI argument has '?' for every character the code page lacks.
+    std::string typedUrl = Utf8FromAnsi(url);
+    if (const auto typed = ParseOptions(context.typedArguments, kAddOptions, error, 1); typed && !typed->positionals.empty())
+        typedUrl = typed->positionals[0];
+    const auto site = SiteFromTypedUrl(typedUrl, error);
+    if (!site) return UsageError(context, kCommand, error);
+    item.Site = *site;
+    if (item.Site.empty()) return UsageError(context, kCommand, "'" + Printable(url) + "' gives an empty site name");
     KindSwitches kinds = kAllKinds;
     if (const auto kindsText = options->Value("kinds")) {
         kinds = {};
@@ -89,16 +100,19 @@ int Add(const std::vector<std::string>& arguments, CommandContext& context) {
         item.SecLevel = EffectiveSecLevel(ConsoleSettings().Get().SecLevel);
     }
 
-    TBlackList list;
-    LoadBlackList(list);
-    // Two entries of one site would make 'remove' ambiguous and the stronger level win silently.
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry->Site == item.Site; });
+    // Read, changed and saved under the file's lock: an add running at the same time can't
+    // save a list without this entry.
+    bool listed = false;
+    UpdateBlackList([&](TBlackList& list) {
+        // Two entries of one site would make 'remove' ambiguous and the stronger level win silently.
+        listed = std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry->Site == item.Site; });
+        if (!listed) list.push_back(std::make_unique<TBlackListItem>(item));
+        return !listed;
+    });
     if (listed) {
         context.err << "brisora-cli: " << item.Site << " is already in the black list; remove it first to change it\n";
         return kExitFailed;
     }
-    list.push_back(std::make_unique<TBlackListItem>(item));
-    SaveBlackList(list);
     PrintEntry(context.out, item);  // the site the URL became
     return kExitOk;
 }
@@ -110,18 +124,23 @@ int Remove(const std::vector<std::string>& arguments, CommandContext& context) {
     if (options->positionals.empty()) return UsageError(context, kCommand, "'remove' needs a site as 'list' prints it");
     const std::string& site = options->positionals[0];
 
-    TBlackList list;
-    LoadBlackList(list);
-    // Every entry of that exact text goes (a list the editor made may hold one site twice).
-    const auto removed = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) { return entry->Site != site; });
-    if (removed == list.end()) {
-        context.err << "brisora-cli: '" << site << "' is not in the black list (give the site exactly as 'list' prints it)\n";
+    TBlackList removed;
+    UpdateBlackList([&](TBlackList& list) {
+        // Every entry of that exact text goes (a list the editor made may hold one site twice); a
+        // site with control characters is also found as 'list' prints it.
+        const auto gone = std::stable_partition(list.begin(), list.end(), [&](const auto& entry) {
+            return entry->Site != site && Printable(entry->Site) != site;
+        });
+        std::move(gone, list.end(), std::back_inserter(removed));
+        list.erase(gone, list.end());
+        return !removed.empty();
+    });
+    if (removed.empty()) {
+        context.err << "brisora-cli: '" << Printable(site)
+                    << "' is not in the black list (give the site exactly as 'list' prints it)\n";
         return kExitFailed;
     }
-    TBlackList kept;
-    for (auto entry = list.begin(); entry != removed; ++entry) kept.push_back(std::move(*entry));
-    SaveBlackList(kept);
-    for (auto entry = removed; entry != list.end(); ++entry) PrintEntry(context.out, **entry);
+    for (const auto& entry : removed) PrintEntry(context.out, *entry);
     return kExitOk;
 }
 
@@ -131,7 +150,12 @@ int RunBlacklist(const std::vector<std::string>& arguments, CommandContext& cont
     const std::string action = arguments.empty() ? "" : arguments[0];
     const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     if (action == "list") return List(rest, context);
-    if (action == "add") return Add(rest, context);
+    if (action == "add") {
+        // The typed arguments without the action, as `rest` is.
+        CommandContext forAction = context;
+        if (!forAction.typedArguments.empty()) forAction.typedArguments.erase(forAction.typedArguments.begin());
+        return Add(rest, forAction);
+    }
     if (action == "remove") return Remove(rest, context);
     return UsageError(context, kCommand,
                       action.empty() ? "give list, add URL or remove SITE" : "unknown action '" + action + "'");

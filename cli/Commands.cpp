@@ -77,9 +77,13 @@ const std::vector<Command>& AllCommands() {
          "\n"
          "list     one line per entry, in the order a clean processes them, tab separated:\n"
          "         SITE KINDS LEVEL LEVEL-NAME, where KINDS are the trace kinds removed\n"
-         "         (\"none\" when none is) and LEVEL the security level (0-4).\n"
+         "         (\"none\" when none is) and LEVEL the security level (0-4). A control\n"
+         "         character in a site is shown as \\xNN.\n"
          "add      adds the site the black-list editor makes of URL (http://www.abc.com/x\n"
-         "         gives abc.com) and prints its new line.\n"
+         "         gives abc.com) and prints its new line. A host with letters beyond\n"
+         "         ASCII is kept in the ASCII form (\"xn--\" labels) in which the URL cache\n"
+         "         holds it. Refused: a URL with a control character, and a site without\n"
+         "         a letter or digit (such as \".\"), which would match nearly every URL.\n"
          "  --kinds LIST  comma-separated trace kinds: pages, images, other, cookies, history\n"
          "                (default: all five)\n"
          "  --level N     0 Delete, 1 Wipe by zero data, 2 Wipe by random data, 3 Stop\n"
@@ -91,8 +95,8 @@ const std::vector<Command>& AllCommands() {
          "\n"
          "Exit codes: 0 done, 1 failed (black list unreadable or not saved, site already\n"
          "listed or not listed, output not written): the file is unchanged, 2 bad\n"
-         "arguments (unknown kind, level outside 0-4, a URL without a site name): the\n"
-         "file is unchanged.\n",
+         "arguments (unknown kind, level outside 0-4, a URL without a site name or\n"
+         "refused as above): the file is unchanged.\n",
          RunBlacklist, false},
     };
     return commands;

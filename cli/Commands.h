@@ -24,6 +24,9 @@ struct CommandContext {
     std::ostream& err;
     // `out` is a console (not a file, pipe or NUL): it may show a progress line rewritten with '\r'.
     bool outIsConsole = false;
+    // The same arguments as the command gets, as typed (UTF-8: nothing lost to the code page);
+    // empty when that isn't known.
+    std::vector<std::string> typedArguments = {};
 };
 
 struct Command {

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleCrashReport.h"
 #include "cli/ConsoleOutput.h"
+#include "cli/TypedArguments.h"
 #include "platform/FileSystem.h"
 #include "platform/UrlCache.h"
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     const Command* command = FindCommand(word);
     if (!command) return UsageError(context, "", "unknown command '" + word + "'");
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (const auto typed = TypedArguments(argc); typed.size() == arguments.size())
+        context.typedArguments.assign(typed.begin() + 1, typed.end());
     // Help wins wherever it stands, even where a value was expected ("--site --help").
     for (const std::string& argument : rest) {
         if (IsHelp(argument)) {

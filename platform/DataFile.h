@@ -24,6 +24,12 @@ public:
     virtual bool Close() = 0;
 };
 
+// Held while one process reads, changes and saves a data file; released = unlocked.
+class IDataLock {
+public:
+    virtual ~IDataLock() = default;
+};
+
 class IDataFiles {
 public:
     virtual ~IDataFiles() = default;
@@ -42,6 +48,11 @@ public:
     virtual bool MoveIntoPlace(const std::string& source, const std::string& target) = 0;
     // Deletes a file, also a read-only or hidden one; never a directory.
     virtual bool RemoveFile(const std::string& path) = 0;
+    // The lock that every update of `path` takes, so that two processes never read, change and
+    // save it at the same time (the later save would drop what the earlier one added). Waits
+    // while another process holds it, up to some seconds; null when it can't be had. Not
+    // re-entrant: a holder never asks again.
+    virtual std::unique_ptr<IDataLock> LockForUpdate(const std::string& path) = 0;
     // The directory of the running executable with its trailing separator, spelled so that the
     // other calls can open what lies in it; empty or std::runtime_error when that can't be done.
     virtual std::string ExecutableDirectory() = 0;

@@ -38,7 +38,33 @@ TempFile CreateTempFile(IDataFiles& files, const std::string& path) {
     throw std::runtime_error("Cannot create file " + usual);
 }
 
+std::unique_ptr<IDataLock> LockForUpdate(IDataFiles& files, const std::string& path) {
+    auto lock = files.LockForUpdate(path);
+    if (!lock) throw std::runtime_error(BusyMessage(path));
+    return lock;
+}
+
+// The save itself; the caller holds the file's update lock.
+void SaveLocked(const TBlackList& list, IDataFiles& files, const std::string& path) {
+    std::vector<uint8_t> bytes = EncodeBlackList(list);
+    TempFile temp = CreateTempFile(files, path);
+
+    // The old file stays untouched until the new content is complete and on the disk.
+    bool written = temp.writer->Write(bytes.data(), bytes.size()) && temp.writer->FlushToDisk();
+    written = temp.writer->Close() && written;
+    temp.writer.reset();
+    const std::string& failed = !written ? temp.path : path;
+    if (written && files.MoveIntoPlace(temp.path, path)) return;
+
+    files.RemoveFile(temp.path);
+    throw std::runtime_error("Cannot write file " + failed + "; the previous black list is kept");
+}
+
 }  // namespace
+
+std::string BusyMessage(const std::string& path) {
+    return "Cannot change " + path + ": another program is changing it; try again";
+}
 
 std::string BlackListPath(IDataFiles& files) {
     const std::string directory = files.ExecutableDirectory();
@@ -65,18 +91,22 @@ void SaveBlackList(const TBlackList& list) {
 }
 
 void SaveBlackList(const TBlackList& list, IDataFiles& files, const std::string& path) {
-    std::vector<uint8_t> bytes = EncodeBlackList(list);
-    TempFile temp = CreateTempFile(files, path);
+    // Two saves at once would share the usual temporary name, and one could replace the file
+    // with the other's content.
+    const auto lock = LockForUpdate(files, path);
+    SaveLocked(list, files, path);
+}
 
-    // The old file stays untouched until the new content is complete and on the disk.
-    bool written = temp.writer->Write(bytes.data(), bytes.size()) && temp.writer->FlushToDisk();
-    written = temp.writer->Close() && written;
-    temp.writer.reset();
-    const std::string& failed = !written ? temp.path : path;
-    if (written && files.MoveIntoPlace(temp.path, path)) return;
+void UpdateBlackList(const std::function<bool(TBlackList&)>& change) {
+    IDataFiles& files = SystemDataFiles();
+    UpdateBlackList(change, files, BlackListPath(files));
+}
 
-    files.RemoveFile(temp.path);
-    throw std::runtime_error("Cannot write file " + failed + "; the previous black list is kept");
+void UpdateBlackList(const std::function<bool(TBlackList&)>& change, IDataFiles& files, const std::string& path) {
+    const auto lock = LockForUpdate(files, path);
+    TBlackList list;
+    LoadBlackList(list, files, path);
+    if (change(list)) SaveLocked(list, files, path);
 }
 
 void ClearBlackList(TBlackList& list) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +41,22 @@ void LoadBlackList(TBlackList& list, IDataFiles& files, const std::string& path)
 
 // Replaces the file with the entries of `list` through a temporary file beside it: the old file
 // is replaced only once the new content is completely on the disk. On any failure it is left as
-// it was and std::runtime_error names the file that failed: "Cannot create file <temp>" or
-// "Cannot write file <temp or path>; the previous black list is kept".
+// it was and std::runtime_error names the file that failed: "Cannot create file <temp>",
+// "Cannot write file <temp or path>; the previous black list is kept", or, when another
+// process's update holds the file for too long, BusyMessage(path). Saves of one file by two
+// processes take turns.
 void SaveBlackList(const TBlackList& list);
 void SaveBlackList(const TBlackList& list, IDataFiles& files, const std::string& path);
+
+// Loads the file, lets `change` change the list, and saves it when `change` returns true, all
+// while holding the file's update lock: two updates (two brisora-cli runs, or one and the
+// editor's save) never interleave, so neither drops what the other added. Raises as
+// LoadBlackList and SaveBlackList do.
+void UpdateBlackList(const std::function<bool(TBlackList&)>& change);
+void UpdateBlackList(const std::function<bool(TBlackList&)>& change, IDataFiles& files, const std::string& path);
+
+// "Cannot change <path>: another program is changing it; try again".
+std::string BusyMessage(const std::string& path);
 
 // Releases every entry, last first, and empties the list.
 void ClearBlackList(TBlackList& list);

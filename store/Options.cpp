@@ -12,32 +12,50 @@ TOptions Options;
 
 namespace {
 
-enum class Step { Read, WroteBack, ReadFailed, WriteFailed };
+// A stored number as the field takes it: the number itself, or what takes the place of one that
+// is out of range.
+using Usable = int32_t (*)(int32_t stored, int32_t current);
 
-// Reads `name` into `value`, or writes `value` when the registry has no such value.
-Step ReadOrWriteBack(IRegistryKey& key, const char* name, int32_t& value) {
+int32_t AnyNumber(int32_t stored, int32_t) { return stored; }
+
+// A level outside 0..4 is wiped as the strongest one; loading it as a weaker default would be a
+// silent downgrade of the wipe.
+int32_t LevelOrStrongest(int32_t stored, int32_t) { return EffectiveSecLevel(stored); }
+
+int32_t PeriodOrCurrent(int32_t stored, int32_t current) {
+    return stored >= TOptions::MinDetectPeriod && stored <= TOptions::MaxDetectPeriod ? stored : current;
+}
+
+// Reads `name` on its own. A usable number is taken; a missing value, one of another type, or
+// one out of range leaves `value` with what takes its place, written back so that the registry
+// holds a usable value again. `result` is what the read found. False when a registry operation
+// failed.
+bool LoadNumber(IRegistryKey& key, const char* name, int32_t& value, Usable usable, RegistryResult& result) {
     int32_t stored = 0;
-    switch (key.ReadInteger(name, stored)) {
-        case RegistryResult::Ok: value = stored; return Step::Read;
-        case RegistryResult::Missing: return key.WriteInteger(name, value) ? Step::WroteBack : Step::WriteFailed;
-        default: return Step::ReadFailed;
+    result = key.ReadInteger(name, stored);
+    switch (result) {
+        case RegistryResult::Ok:
+            value = usable(stored, value);
+            return value == stored || key.WriteInteger(name, value);
+        case RegistryResult::Missing:
+        case RegistryResult::WrongType:
+            return key.WriteInteger(name, value);
+        default:
+            return false;  // unreadable: nothing is known about it, so nothing is overwritten
     }
 }
 
-// The level's byte. Levels outside 0..4 are kept (wiping treats them as the strongest), but one
-// that doesn't fit the byte would otherwise land there as a weaker level (256 as 0, a plain
-// delete).
-uint8_t LevelByte(int32_t level) {
-    return level >= 0 && level <= 0xFF ? static_cast<uint8_t>(level) : static_cast<uint8_t>(slDoD);
+bool LoadNumber(IRegistryKey& key, const char* name, int32_t& value, Usable usable) {
+    RegistryResult result{};
+    return LoadNumber(key, name, value, usable, result);
 }
 
-bool Succeeded(Step step) { return step == Step::Read || step == Step::WroteBack; }
-
-bool ReadOrWriteBack(IRegistryKey& key, const char* name, bool& flag) {
+// A boolean is any number, true when not 0.
+bool LoadFlag(IRegistryKey& key, const char* name, bool& flag) {
     int32_t value = flag ? 1 : 0;
-    Step step = ReadOrWriteBack(key, name, value);
-    if (step == Step::Read) flag = value != 0;
-    return Succeeded(step);
+    const bool ok = LoadNumber(key, name, value, AnyNumber);
+    flag = value != 0;
+    return ok;
 }
 
 }  // namespace
@@ -51,19 +69,22 @@ bool TOptions::Load() {
     if (!key) return false;
 
     int32_t level = SecLevel;
-    Step levelStep = ReadOrWriteBack(*key, "SecLevel", level);
-    if (levelStep == Step::Read) SecLevel = LevelByte(level);
-    if (!Succeeded(levelStep)) return false;
+    bool ok = LoadNumber(*key, "SecLevel", level, LevelOrStrongest);
+    SecLevel = static_cast<uint8_t>(level);
 
-    Step periodStep = ReadOrWriteBack(*key, "IEDetectPeriod", IEDetectPeriod);
-    FirstRun = periodStep == Step::WroteBack || periodStep == Step::WriteFailed;
-    if (!Succeeded(periodStep)) return false;
+    RegistryResult period{};
+    ok = LoadNumber(*key, "IEDetectPeriod", IEDetectPeriod, PeriodOrCurrent, period) && ok;
+    FirstRun = period == RegistryResult::Missing;
 
-    return ReadOrWriteBack(*key, "AutoCleanOnProgStartUp", AutoCleanOnProgStartUp) &&
-           ReadOrWriteBack(*key, "RemoveAll", RemoveAll) &&
-           ReadOrWriteBack(*key, "IEAutoDetection", IEAutoDetection) &&
-           ReadOrWriteBack(*key, "ShowConfirms", ShowConfirms) && ReadOrWriteBack(*key, "AutoStart", AutoStart) &&
-           ReadOrWriteBack(*key, "ClearOnStartUp", ClearOnStartUp);
+    // Each one on its own: `&&` would skip the rest after a failure.
+    for (const auto& [name, flag] : {std::pair<const char*, bool*>{"AutoCleanOnProgStartUp", &AutoCleanOnProgStartUp},
+                                     {"RemoveAll", &RemoveAll},
+                                     {"IEAutoDetection", &IEAutoDetection},
+                                     {"ShowConfirms", &ShowConfirms},
+                                     {"AutoStart", &AutoStart},
+                                     {"ClearOnStartUp", &ClearOnStartUp}})
+        ok = LoadFlag(*key, name, *flag) && ok;
+    return ok;
 }
 
 void TOptions::Save() {

@@ -14,14 +14,16 @@ class IRegistry;
 class TOptions {
 public:
     static constexpr char DefaultKeyPath[] = "Software\\Halvorn\\Brisora";
+    // The detection periods the preferences offer; a stored period outside them is broken.
+    static constexpr int32_t MinDetectPeriod = 1, MaxDetectPeriod = 600;
 
     // The defaults; kept under DefaultKeyPath of the current user's registry. Touches no registry.
     TOptions() = default;
     // Kept under `keyPath` of `registry` instead (tests).
     TOptions(IRegistry& registry, std::string keyPath);
 
-    uint8_t SecLevel = slRandomWipe;  // a TSecLevel in one byte; not range-checked here
-    int32_t IEDetectPeriod = 5;  // seconds
+    uint8_t SecLevel = slRandomWipe;  // a TSecLevel in one byte
+    int32_t IEDetectPeriod = 5;  // seconds, MinDetectPeriod..MaxDetectPeriod when loaded
     bool AutoStart = true;
     bool ShowConfirms = true;
     bool IEAutoDetection = false;
@@ -31,9 +33,13 @@ public:
     std::string Version = BRISORA_VERSION_TEXT;  // not stored
     bool FirstRun = true;  // not stored: the registry held no "IEDetectPeriod" at the load
 
-    // Reads every stored value and writes the current value of each missing one back. The first
-    // failing registry operation ends the load with the rest left as they were; false then.
-    // Never raises.
+    // Reads each stored value on its own, so that one broken value never costs the others theirs.
+    // A missing value, or one that is no 32-bit number (text, binary, 8 bytes) or out of range,
+    // keeps the field's current value and that is written back. The exception is a level outside
+    // 0..4: wiping treats it as the strongest level, so it loads (and is written back) as slDoD,
+    // never as a weaker default. A read that fails outright leaves the field and the registry as
+    // they were. FirstRun follows "IEDetectPeriod" alone: true only when it was missing. False
+    // when any registry operation failed; never raises.
     bool Load();
 
     // Writes the eight stored values. The first failing write raises std::runtime_error

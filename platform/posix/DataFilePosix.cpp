@@ -84,6 +84,16 @@ private:
     FileDescriptor fd_;
 };
 
+// An advisory lock on the directory that holds the file: the file itself is replaced by each
+// save, so a lock on it would guard a name that no longer exists.
+class DirectoryLock final : public IDataLock {
+public:
+    explicit DirectoryLock(int fd) : fd_(fd) {}
+
+private:
+    FileDescriptor fd_;  // closing it releases the lock
+};
+
 class DataFilesPosix final : public IDataFiles {
 public:
     bool PathExists(const std::string& path) override {
@@ -116,6 +126,16 @@ public:
         FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (directory) ::fsync(directory.get());
         return true;
+    }
+
+    std::unique_ptr<IDataLock> LockForUpdate(const std::string& path) override {
+        FileDescriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!directory) return nullptr;
+        for (int waited = 0; ::flock(directory.get(), LOCK_EX | LOCK_NB) != 0; waited += 10) {
+            if (errno != EWOULDBLOCK || waited >= 10000) return nullptr;
+            ::usleep(10000);
+        }
+        return std::make_unique<DirectoryLock>(directory.release());
     }
 
     // unlink ignores the file's own permissions; it never removes a directory.

@@ -6,7 +6,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
+
+#include "platform/TextCase.h"
 
 namespace brisora {
 
@@ -24,6 +28,61 @@ UniqueHandle OpenHandle(const std::string& path, DWORD access, DWORD disposition
 }
 
 constexpr size_t MaxChunk = std::numeric_limits<DWORD>::max() / 2;
+
+// Another program holds the file for moments at a time (a clean or the editor reading it, a
+// second brisora-cli, a virus scanner): opening it then fails with a sharing violation, and
+// replacing it with access denied as well; a moment later either goes through. (An open that is
+// denied access is a directory or a real denial: not worth waiting for.)
+enum class Held { OnSharing, OnSharingOrAccess };
+
+bool HeldForAMoment(DWORD error, Held held) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           (held == Held::OnSharingOrAccess && error == ERROR_ACCESS_DENIED);
+}
+
+// Runs `attempt` until it succeeds, fails for another reason, or about two seconds have passed;
+// the last error is the last attempt's.
+template <class Attempt>
+bool RetryWhileHeld(Held held, Attempt attempt) {
+    DWORD pause = 5;
+    for (DWORD waited = 0;; waited += pause, pause = std::min<DWORD>(pause * 2, 100)) {
+        if (attempt()) return true;
+        const DWORD error = GetLastError();
+        if (!HeldForAMoment(error, held) || waited >= 2000) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(pause);
+    }
+}
+
+// Owns a named mutex; released at the end.
+class MutexLock final : public IDataLock {
+public:
+    explicit MutexLock(UniqueHandle mutex) : mutex_(std::move(mutex)) {}
+    ~MutexLock() override { ReleaseMutex(mutex_.get()); }
+
+private:
+    UniqueHandle mutex_;
+};
+
+// One name per file for the whole session. A mutex name can't hold '\', so it carries a hash
+// of the full path in lower case.
+std::string UpdateMutexName(const std::string& path) {
+    std::string full(MAX_PATH, '\0');
+    DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    full.resize(length > 0 && length < full.size() ? length : 0);
+    if (full.empty()) full = path;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : AsciiLowerCase(full)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\Brisora.DataFileUpdate.%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
 
 class DataReaderWin32 final : public IDataReader {
 public:
@@ -82,7 +141,11 @@ public:
     }
 
     std::unique_ptr<IDataReader> OpenExclusiveRead(const std::string& path) override {
-        UniqueHandle file = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+        UniqueHandle file;
+        RetryWhileHeld(Held::OnSharing, [&] {
+            file = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+            return file != nullptr;
+        });
         // Without FILE_FLAG_BACKUP_SEMANTICS a directory doesn't open; devices (CON, NUL) do.
         if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
         return std::make_unique<DataReaderWin32>(std::move(file));
@@ -96,7 +159,19 @@ public:
 
     bool MoveIntoPlace(const std::string& source, const std::string& target) override {
         // Write-through: the call returns only once the rename itself is on the disk.
-        return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return RetryWhileHeld(Held::OnSharingOrAccess, [&] {
+            return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        });
+    }
+
+    std::unique_ptr<IDataLock> LockForUpdate(const std::string& path) override {
+        UniqueHandle mutex(CreateMutexA(nullptr, FALSE, UpdateMutexName(path).c_str()));
+        if (!mutex) return nullptr;
+        // WAIT_ABANDONED: the last holder ended during its update. The file is whole all the
+        // same, since a save only ever replaces it whole.
+        const DWORD waited = WaitForSingleObject(mutex.get(), 10000);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return nullptr;
+        return std::make_unique<MutexLock>(std::move(mutex));
     }
 
     bool RemoveFile(const std::string& path) override {

@@ -45,16 +45,35 @@ std::optional<std::string> ToAnsiExactly(const std::wstring& text) {
     return out;
 }
 
-std::string AnsiProgramFolder(const std::wstring& directory,
-                              const std::function<std::wstring(const std::wstring&)>& shortFormOf) {
-    if (auto exact = ToAnsiExactly(directory)) return *exact;
+std::optional<std::string> AnsiSpelling(const std::wstring& path, const ShortFormFunction& shortFormOf) {
+    if (auto exact = ToAnsiExactly(path)) return exact;
     // The short form stays valid wherever the program is installed, as long as the volume makes
     // 8.3 names (which can be turned off on NTFS).
-    const std::wstring shortForm = shortFormOf(directory);
-    if (auto spelled = ToAnsiExactly(shortForm); spelled && !shortForm.empty()) return *spelled;
+    const std::wstring shortForm = shortFormOf(path);
+    if (shortForm.empty()) return std::nullopt;
+    return ToAnsiExactly(shortForm);
+}
+
+std::string AnsiProgramFolder(const std::wstring& directory, const ShortFormFunction& shortFormOf) {
+    if (auto spelled = AnsiSpelling(directory, shortFormOf)) return *spelled;
     throw std::runtime_error("The program's folder " + ToAnsiForDisplay(directory) +
                              " has a name that the system's code page can't spell, and no short name that it "
                              "can: blist.dat can't be read or saved there. Move the program to another folder.");
+}
+
+std::string AnsiProgramPath(const std::wstring& exePath, const ShortFormFunction& shortFormOf) {
+    if (auto spelled = AnsiSpelling(exePath, shortFormOf)) return *spelled;
+    const std::wstring folder = exePath.substr(0, exePath.find_last_of(L"\\/") + 1);
+    throw std::runtime_error("The program's folder " + ToAnsiForDisplay(folder) +
+                             " has a name that the system's code page can't spell, and no short name that it "
+                             "can: Windows can't be told to start the program from there, so it won't start "
+                             "with Windows. Move the program to another folder.");
+}
+
+std::string AnsiExecutablePath() {
+    const std::wstring path = ExecutablePathWide();
+    if (path.empty()) throw std::runtime_error("Cannot find the program's own path");
+    return AnsiProgramPath(path, ShortFormOf);
 }
 
 std::wstring ShortFormOf(const std::wstring& path) {
@@ -67,18 +86,23 @@ std::wstring ShortFormOf(const std::wstring& path) {
     return out;
 }
 
-std::wstring ExecutableDirectoryWide() {
+std::wstring ExecutablePathWide() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
-            break;
+            return path;
         }
         if (path.size() >= 32768) return {};  // beyond the longest path Windows has
         path.resize(path.size() * 2);         // truncated: try again with more room
     }
+}
+
+std::wstring ExecutableDirectoryWide() {
+    const std::wstring path = ExecutablePathWide();
+    if (path.empty()) return {};
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 

@@ -87,6 +87,7 @@ std::unique_ptr<IDataWriter> FakeDataFiles::CreateNewFile(const std::string& pat
 }
 
 bool FakeDataFiles::MoveIntoPlace(const std::string& source, const std::string& target) {
+    locksHeldAtReplace = locksHeld;
     if (Fails(DataFileOp::Replace)) return false;
     auto moved = files.find(source);
     if (moved == files.end() || held.count(source) || directories.count(target) || held.count(target)) return false;
@@ -104,6 +105,22 @@ bool FakeDataFiles::RemoveFile(const std::string& path) {
 bool FakeDataFiles::Fails(DataFileOp op) {
     ++calls_[op];
     return failures_.count(op) != 0;
+}
+
+namespace {
+class FakeDataLock final : public IDataLock {
+public:
+    explicit FakeDataLock(int& held) : held_(held) { ++held_; }
+    ~FakeDataLock() override { --held_; }
+
+private:
+    int& held_;
+};
+}  // namespace
+
+std::unique_ptr<IDataLock> FakeDataFiles::LockForUpdate(const std::string&) {
+    if (Fails(DataFileOp::Lock)) return nullptr;
+    return std::make_unique<FakeDataLock>(locksHeld);
 }
 
 }  // namespace brisora

@@ -11,8 +11,8 @@
 
 namespace brisora {
 
-// CreateTemp counts every CreateNewFile, Replace every MoveIntoPlace.
-enum class DataFileOp { CreateTemp, Write, FlushToDisk, Close, Replace, Remove };
+// CreateTemp counts every CreateNewFile, Replace every MoveIntoPlace, Lock every LockForUpdate.
+enum class DataFileOp { CreateTemp, Write, FlushToDisk, Close, Replace, Remove, Lock };
 
 class FakeDataFiles final : public IDataFiles {
 public:
@@ -23,6 +23,8 @@ public:
     // A file continues with zero bytes up to this size; it is generated as it is read, never held.
     std::map<std::string, uint64_t> zeroPaddedSizes;
     uint64_t bytesRead = 0;  // by every reader
+    int locksHeld = 0;       // update locks taken and not yet released
+    int locksHeldAtReplace = -1;  // locksHeld at the last MoveIntoPlace
     std::string executableDirectory = "C:\\Program Files\\Brisora\\";
 
     void FailOn(DataFileOp op) { failures_.insert(op); }
@@ -33,6 +35,7 @@ public:
     std::unique_ptr<IDataWriter> CreateNewFile(const std::string& path) override;
     bool MoveIntoPlace(const std::string& source, const std::string& target) override;
     bool RemoveFile(const std::string& path) override;
+    std::unique_ptr<IDataLock> LockForUpdate(const std::string& path) override;
     std::string ExecutableDirectory() override { return executableDirectory; }
 
 private:

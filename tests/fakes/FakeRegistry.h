@@ -1,6 +1,7 @@
 // In-memory registry for native tests: any operation can be made to fail, and calls are counted.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +18,17 @@ enum class RegistryOp { OpenKey, ValueExists, ReadInteger, WriteInteger, ReadStr
 
 class FakeRegistry final : public IRegistry {
 public:
-    using Value = std::variant<int32_t, std::string>;
+    // Values of the types the program never writes, as another program or a hand edit may leave them.
+    struct Binary {  // REG_BINARY
+        std::vector<uint8_t> bytes;
+        bool operator==(const Binary&) const = default;
+    };
+    struct Qword {  // REG_QWORD
+        int64_t value;
+        bool operator==(const Qword&) const = default;
+    };
+    // A 32-bit number (REG_DWORD) or text (REG_SZ), or one of the above.
+    using Value = std::variant<int32_t, std::string, Binary, Qword>;
 
     std::unique_ptr<IRegistryKey> OpenOrCreateKey(const std::string& path) override;
     std::unique_ptr<IRegistryKey> OpenExistingKey(const std::string& path) override;

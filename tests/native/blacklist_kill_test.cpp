@@ -37,6 +37,7 @@ public:
         return Stepped(real_.MoveIntoPlace(source, target));
     }
     bool RemoveFile(const std::string& path) override { return Stepped(real_.RemoveFile(path)); }
+    std::unique_ptr<IDataLock> LockForUpdate(const std::string& path) override { return real_.LockForUpdate(path); }
     std::string ExecutableDirectory() override { return real_.ExecutableDirectory(); }
 
 private:

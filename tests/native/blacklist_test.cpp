@@ -195,6 +195,7 @@ TEST(BlackListFile, AFailedSaveKeepsTheOldFile) {
         {DataFileOp::FlushToDisk, "Cannot write file " + tempPath + "; the previous black list is kept"},
         {DataFileOp::Close, "Cannot write file " + tempPath + "; the previous black list is kept"},
         {DataFileOp::Replace, "Cannot write file " + Path + "; the previous black list is kept"},
+        {DataFileOp::Lock, "Cannot change " + Path + ": another program is changing it; try again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error + " at step " + std::to_string(static_cast<int>(c.failing)));
@@ -263,6 +264,48 @@ TEST(BlackListFile, AStaleTemporaryFileNeverBlocksASave) {
         if (c.staleRemains) expected.insert(tempPath);
         EXPECT_EQ(left, expected);
     }
+}
+
+// An update holds the file's lock from its load to its save, so that another process's update
+// can't save in between and lose this one's change (or this one lose the other's); it saves only
+// a list it changed, and does nothing at all without the lock.
+TEST(BlackListFile, AnUpdateHoldsTheLockFromItsLoadToItsSave) {
+    FakeDataFiles files;
+    files.files[Path] = FileCases[1].file;
+    const std::vector<TBlackListItem> before = Values(LoadFrom(FileCases[1].file));
+    const TBlackListItem added = Item("added.test", {1, 1, 1, 1, 1}, 3);
+
+    int heldWhileChanging = -1;
+    UpdateBlackList(
+        [&](TBlackList& list) {
+            heldWhileChanging = files.locksHeld;
+            EXPECT_EQ(Values(list), before);
+            list.push_back(std::make_unique<TBlackListItem>(added));
+            return true;
+        },
+        files, Path);
+    EXPECT_EQ(heldWhileChanging, 1);
+    EXPECT_EQ(files.locksHeldAtReplace, 1) << "saved without the lock, or locked twice";
+    EXPECT_EQ(files.locksHeld, 0);
+    std::vector<TBlackListItem> after = before;
+    after.push_back(added);
+    EXPECT_EQ(Values(LoadFrom(files.files[Path])), after);
+
+    const int savesBefore = files.Calls(DataFileOp::CreateTemp);
+    UpdateBlackList([](TBlackList&) { return false; }, files, Path);
+    EXPECT_EQ(files.Calls(DataFileOp::CreateTemp), savesBefore) << "an unchanged list was saved";
+
+    const Bytes kept = files.files[Path];
+    files.FailOn(DataFileOp::Lock);
+    bool changed = false;
+    try {
+        UpdateBlackList([&](TBlackList&) { return changed = true; }, files, Path);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot change " + Path + ": another program is changing it; try again");
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(files.files[Path], kept);
 }
 
 }  // namespace

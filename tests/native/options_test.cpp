@@ -1,7 +1,7 @@
-// The settings against an in-memory registry: defaults, write-back, first run, failures.
+// The settings against an in-memory registry: defaults, write-back, broken values, first run, failures.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -77,15 +77,16 @@ TEST(Options, MissingDetectPeriodAloneIsAFirstRunAndWrittenBackAsFive) {
 TEST(Options, ValuesAreTakenAsStored) {
     FakeRegistry registry;
     StoreNonDefaults(registry);
-    registry.Set(Key, "ShowConfirms", 2);
-    registry.Set(Key, "SecLevel", 7);  // no range check: wiping treats it as the strongest level
-    registry.Set(Key, "IEDetectPeriod", -7);
+    registry.Set(Key, "ShowConfirms", 2);  // a boolean is any number, true when not 0
+    registry.Set(Key, "SecLevel", 3);
+    registry.Set(Key, "IEDetectPeriod", 600);
     TOptions options(registry, Key);
     ASSERT_TRUE(options.Load());
     EXPECT_TRUE(options.ShowConfirms);
-    EXPECT_EQ(options.SecLevel, 7);
-    EXPECT_EQ(options.IEDetectPeriod, -7);
+    EXPECT_EQ(options.SecLevel, 3);
+    EXPECT_EQ(options.IEDetectPeriod, 600);
     EXPECT_FALSE(options.FirstRun);
+    EXPECT_TRUE(registry.Writes().empty());
 }
 
 // A level too large for the byte must not turn weaker through its low byte (256 would read as
@@ -101,33 +102,132 @@ TEST(Options, ALevelBeyondTheByteIsReadAsTheStrongest) {
     }
 }
 
-// The first failing operation ends the load: the values before it come from the registry,
-// the rest keep their defaults, and nothing is written. "SecLevel" stored as text is the
-// first row: a load that stops at once, with every default and a first run.
-TEST(Options, LoadStopsAtTheFirstFailingStep) {
-    enum class Fault { ReadFails, WrongType, WriteBackFails };
-    for (Fault fault : {Fault::ReadFails, Fault::WrongType, Fault::WriteBackFails}) {
-        for (size_t step = 0; step < LoadOrder.size(); ++step) {
-            const std::string& name = LoadOrder[step];
-            SCOPED_TRACE(name + " fault " + std::to_string(static_cast<int>(fault)));
+// The eight fields by value name, booleans as 0/1.
+std::map<std::string, int32_t> Fields(const TOptions& o) {
+    return {{"SecLevel", o.SecLevel},
+            {"IEDetectPeriod", o.IEDetectPeriod},
+            {"AutoCleanOnProgStartUp", o.AutoCleanOnProgStartUp},
+            {"RemoveAll", o.RemoveAll},
+            {"IEAutoDetection", o.IEAutoDetection},
+            {"ShowConfirms", o.ShowConfirms},
+            {"AutoStart", o.AutoStart},
+            {"ClearOnStartUp", o.ClearOnStartUp}};
+}
+
+// What StoreNonDefaults stores, by name.
+const std::map<std::string, int32_t> NonDefaults = {
+    {"SecLevel", 4},  {"IEDetectPeriod", 60}, {"AutoCleanOnProgStartUp", 1}, {"RemoveAll", 1},
+    {"IEAutoDetection", 1}, {"ShowConfirms", 0}, {"AutoStart", 0}, {"ClearOnStartUp", 1}};
+
+struct BrokenValue {
+    const char* name;
+    FakeRegistry::Value stored;
+    int32_t loadsAs;  // and is written back as
+};
+
+// One broken value per row: it takes its default (a level out of range the strongest level,
+// which it is wiped at) and that is written back; every other value keeps what was stored.
+TEST(Options, OneBrokenValueNeverCostsTheOthersTheirs) {
+    using Binary = FakeRegistry::Binary;
+    using Qword = FakeRegistry::Qword;
+    const BrokenValue rows[] = {
+        {"SecLevel", std::string("4"), 2},
+        {"SecLevel", Binary{{4, 0, 0, 0}}, 2},
+        {"SecLevel", Qword{4}, 2},
+        {"SecLevel", 7, 4},
+        {"SecLevel", 0x100, 4},
+        {"IEDetectPeriod", std::string("60"), 5},
+        {"IEDetectPeriod", Binary{{60, 0, 0, 0}}, 5},
+        {"IEDetectPeriod", Qword{60}, 5},
+        {"IEDetectPeriod", 0, 5},
+        {"IEDetectPeriod", -7, 5},
+        {"IEDetectPeriod", 601, 5},
+        {"AutoCleanOnProgStartUp", std::string("1"), 0},
+        {"RemoveAll", Binary{{1}}, 0},
+        {"IEAutoDetection", Qword{1}, 0},
+        {"ShowConfirms", std::string("0"), 1},
+        {"AutoStart", Binary{}, 1},
+        {"ClearOnStartUp", Qword{0x100000001}, 0},
+    };
+    for (const BrokenValue& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " row " + std::to_string(&row - rows));
+        FakeRegistry registry;
+        StoreNonDefaults(registry);
+        registry.Set(Key, row.name, row.stored);
+
+        TOptions options(registry, Key);
+        EXPECT_TRUE(options.Load());
+
+        std::map<std::string, int32_t> expected = NonDefaults;
+        expected[row.name] = row.loadsAs;
+        EXPECT_EQ(Fields(options), expected);
+        for (const auto& [name, value] : expected) EXPECT_EQ(Stored(registry, name), value) << name;
+        const std::vector<std::pair<std::string, FakeRegistry::Value>> writes = {{row.name, row.loadsAs}};
+        EXPECT_EQ(registry.Writes(), writes);
+        EXPECT_FALSE(options.FirstRun) << "the registry held \"IEDetectPeriod\"";
+    }
+}
+
+// A first run is a missing "IEDetectPeriod", whatever the other values are.
+TEST(Options, FirstRunFollowsTheDetectPeriodAlone) {
+    const struct {
+        const char* name;
+        void (*arrange)(FakeRegistry&);
+        bool firstRun;
+    } rows[] = {
+        {"period missing behind a broken level",
+         [](FakeRegistry& r) {
+             r.Set(Key, "SecLevel", std::string("4"));
+             r.Erase(Key, "IEDetectPeriod");
+         },
+         true},
+        {"period there behind a broken level", [](FakeRegistry& r) { r.Set(Key, "SecLevel", std::string("4")); }, false},
+        {"period as text", [](FakeRegistry& r) { r.Set(Key, "IEDetectPeriod", std::string("60")); }, false},
+        {"period out of range", [](FakeRegistry& r) { r.Set(Key, "IEDetectPeriod", 0); }, false},
+        {"period unreadable", [](FakeRegistry& r) { r.FailOn(RegistryOp::ReadInteger, "IEDetectPeriod"); }, false},
+        {"every other value missing",
+         [](FakeRegistry& r) {
+             for (const auto& [name, value] : NonDefaults)
+                 if (name != "IEDetectPeriod") r.Erase(Key, name);
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeRegistry registry;
+        StoreNonDefaults(registry);
+        row.arrange(registry);
+        TOptions options(registry, Key);
+        options.Load();
+        EXPECT_EQ(options.FirstRun, row.firstRun);
+    }
+}
+
+// A registry operation that fails costs only its own value: the load goes on, the others keep
+// what was stored, and the result is false. An unreadable value is never overwritten.
+TEST(Options, AFailingOperationCostsOnlyItsOwnValue) {
+    enum class Fault { ReadFails, WriteBackFails };
+    for (Fault fault : {Fault::ReadFails, Fault::WriteBackFails}) {
+        for (const std::string& name : LoadOrder) {
+            SCOPED_TRACE(name + (fault == Fault::ReadFails ? " unreadable" : " missing, write-back fails"));
             FakeRegistry registry;
             StoreNonDefaults(registry);
-            if (fault == Fault::ReadFails) registry.FailOn(RegistryOp::ReadInteger, name);
-            if (fault == Fault::WrongType) registry.Set(Key, name, std::string("text"));
-            if (fault == Fault::WriteBackFails) {
+            if (fault == Fault::ReadFails) {
+                registry.FailOn(RegistryOp::ReadInteger, name);
+            } else {
                 registry.Erase(Key, name);
                 registry.FailOn(RegistryOp::WriteInteger, name);
             }
 
             TOptions options(registry, Key);
             EXPECT_FALSE(options.Load());
-            std::vector<bool> expected(LoadOrder.size(), false);
-            std::fill(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(step), true);
-            EXPECT_EQ(FromRegistry(options), expected);
+            std::map<std::string, int32_t> expected = NonDefaults;
+            expected[name] = Fields(TOptions())[name];
+            EXPECT_EQ(Fields(options), expected);
             EXPECT_TRUE(registry.Writes().empty());
-            // Only a missing "IEDetectPeriod" makes a first run; a failure before it leaves the default.
-            const bool missingPeriod = fault == Fault::WriteBackFails && name == "IEDetectPeriod";
-            EXPECT_EQ(options.FirstRun, step == 0 || missingPeriod);
+            if (fault == Fault::ReadFails) {
+                EXPECT_EQ(Stored(registry, name), NonDefaults.at(name));
+            }
         }
     }
 

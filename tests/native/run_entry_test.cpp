@@ -12,6 +12,8 @@ namespace {
 
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+std::string Path() { return "C:\\b.exe"; }
+
 struct RunCase {
     const char* path;
     bool autoStart;
@@ -26,7 +28,7 @@ TEST_P(RunEntryCases, LeavesExactlyTheExpectedValue) {
     FakeRegistry registry;
     registry.Set(kRunKey, "Brisora", std::string("C:\\old\\brisora.exe -clean"));
     registry.Set(kRunKey, "Other", std::string("C:\\other.exe"));
-    UpdateRunEntry(registry, c.path, c.autoStart, c.clean);
+    UpdateRunEntry(registry, [&] { return std::string(c.path); }, c.autoStart, c.clean);
     const auto value = registry.Get(kRunKey, "Brisora");
     if (c.expected) {
         ASSERT_TRUE(value.has_value());
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunEntry, DeletingAMissingValueIsNoError) {
     FakeRegistry registry;
-    EXPECT_NO_THROW(UpdateRunEntry(registry, "C:\\b.exe", false, false));
+    EXPECT_NO_THROW(UpdateRunEntry(registry, Path, false, false));
     EXPECT_FALSE(registry.Get(kRunKey, "Brisora").has_value());
 }
 
@@ -60,17 +62,36 @@ TEST(RunEntry, AFailedWriteOrKeyRaisesTheValueNameAndADeleteFailsSilently) {
         FakeRegistry registry;
         registry.FailOn(op, op == RegistryOp::OpenKey ? kRunKey : "Brisora");
         try {
-            UpdateRunEntry(registry, "C:\\b.exe", true, false);
+            UpdateRunEntry(registry, Path, true, false);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), "Failed to set data for 'Brisora'");
         }
-        EXPECT_NO_THROW(UpdateRunEntry(registry, "C:\\b.exe", false, false));
+        EXPECT_NO_THROW(UpdateRunEntry(registry, Path, false, false));
     }
     FakeRegistry registry;
     registry.Set(kRunKey, "Brisora", std::string("C:\\b.exe"));
     registry.FailOn(RegistryOp::DeleteValue);
-    EXPECT_NO_THROW(UpdateRunEntry(registry, "C:\\b.exe", false, false));
+    EXPECT_NO_THROW(UpdateRunEntry(registry, Path, false, false));
+}
+
+// A program in a folder the code page can't spell has no path to write: its error reaches the
+// caller and no value is written, while turning the start off never needs the path.
+TEST(RunEntry, APathThatCantBeSpelledWritesNoValueAndStillLetsTheStartBeTurnedOff) {
+    const auto unspellable = []() -> std::string { throw std::runtime_error("The program's folder C:\\?? ..."); };
+    FakeRegistry registry;
+    try {
+        UpdateRunEntry(registry, unspellable, true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The program's folder C:\\?? ...");
+    }
+    EXPECT_FALSE(registry.Get(kRunKey, "Brisora").has_value());
+    EXPECT_EQ(registry.Calls(RegistryOp::WriteString), 0);
+
+    registry.Set(kRunKey, "Brisora", std::string("C:\\old\\brisora.exe"));
+    EXPECT_NO_THROW(UpdateRunEntry(registry, unspellable, false, false));
+    EXPECT_FALSE(registry.Get(kRunKey, "Brisora").has_value());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFile({kAlpha}), "", "unknown trace kind ''"},
         BlacklistCase{"AddRejectsAUrlWithoutASiteName", ListFile({kAlpha}), {}, {"add", "http:///index.htm"}, 2,
                       ListFile({kAlpha}), "", "gives an empty site name"},
+        // What a site may not be: it would split the list's lines, drive the console, hold a '?'
+        // the console made of a letter, or match nearly every URL.
+        BlacklistCase{"AddRefusesCarriageReturnAndLineFeed", ListFile({kAlpha}), {},
+                      {"add", "http://evil.test\r\nother.test/"}, 2, ListFile({kAlpha}), "",
+                      "the URL holds a control character (U+000D, character 17)"},
+        BlacklistCase{"AddRefusesEscape", ListFile({kAlpha}), {}, {"add", "\x1b[2Jred.test"}, 2, ListFile({kAlpha}), "",
+                      "control character (U+001B, character 1)"},
+        BlacklistCase{"AddRefusesTab", {}, {}, {"add", "a\tb.test"}, 2, {}, "", "control character (U+0009"},
+        BlacklistCase{"AddRefusesASiteWithoutALetterOrDigit", ListFile({kAlpha}), {}, {"add", "."}, 2,
+                      ListFile({kAlpha}), "", "the site '.' has no letter or digit"},
+        BlacklistCase{"AddRefusesASiteOfDotsAndDashes", {}, {}, {"add", "http://www.-.-/x"}, 2, {}, "",
+                      "the site '-.-' has no letter or digit"},
+        BlacklistCase{"AddRefusesAQuestionMarkInTheSite", ListFile({kAlpha}), {}, {"add", "http://www.??????.test/"}, 2,
+                      ListFile({kAlpha}), "", "the site '??????.test' holds a '?'"},
         BlacklistCase{"AddNeedsAUrl", ListFile({kAlpha}), {}, {"add", "--level", "2"}, 2, ListFile({kAlpha}), "",
                       "'add' needs a URL"},
         BlacklistCase{"AddTakesOneUrl", {}, {}, {"add", "a.test", "b.test"}, 2, {}, "", "unexpected argument 'b.test'"},
@@ -182,9 +197,78 @@ INSTANTIATE_TEST_SUITE_P(
         BlacklistCase{"RemoveTakesEveryEntryOfTheSite", ListFile({kAlpha, kBeta, Record("alpha.test", "00001", 4)}), {},
                       {"remove", "alpha.test"}, 0, ListFile({kBeta}),
                       kAlphaLine + "alpha.test\thistory\t4\tStop hardware recovery (DoD)\n", ""},
+        // A hand-edited file may hold control characters: shown escaped, removed as shown.
+        BlacklistCase{"ListShowsControlCharactersEscaped",
+                      ListFile({Record("a\r\nb.test", "11111", 2), Record("\x1b[2Jc.test", "00001", 0)}), {}, {"list"}, 0,
+                      ListFile({Record("a\r\nb.test", "11111", 2), Record("\x1b[2Jc.test", "00001", 0)}),
+                      "a\\x0D\\x0Ab.test\tpages,images,other,cookies,history\t2\tWipe by random data\n"
+                      "\\x1B[2Jc.test\thistory\t0\tDelete\n",
+                      ""},
+        BlacklistCase{"RemoveTakesASiteWithControlCharactersAsListed",
+                      ListFile({Record("a\r\nb.test", "11111", 2), kAlpha}), {}, {"remove", "a\\x0D\\x0Ab.test"}, 0,
+                      ListFile({kAlpha}), "a\\x0D\\x0Ab.test\tpages,images,other,cookies,history\t2\tWipe by random data\n",
+                      ""},
         BlacklistCase{"RemoveOfTheLastEntryLeavesAnEmptyList", ListFile({kAlpha}), {}, {"remove", "alpha.test"}, 0,
                       ListFile({}), kAlphaLine, ""}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A host typed with letters beyond the code page (which would reach the program as '?') or
+// beyond ASCII is kept in the ASCII form in which the URL cache holds it.
+TEST_F(BlacklistCliTest, AddKeepsAHostBeyondAsciiInItsAsciiForm) {
+    const struct {
+        const wchar_t* url;
+        std::string site;
+    } rows[] = {
+        {L"http://www.\u043f\u0440\u0438\u043c\u0435\u0440.test/", "xn--e1afmkfd.test"},              // пример
+        {L"HTTP://WWW.\u041f\u0420\u0418\u041c\u0415\u0420.TEST/\u043f\u0443\u0442\u044c", "xn--e1afmkfd.test"},  // ПРИМЕР/путь
+        {L"caf\u00e9.test", "xn--caf-dma.test"},  // in the code page, but not as the cache holds it
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.site);
+        DeleteFileA(blackList.c_str());
+        const ToolRun run = RunProgramWide(cli, {L"blacklist", L"add", row.url, L"--level", L"1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, row.site + "\tpages,images,other,cookies,history\t1\tWipe by zero data\n");
+        EXPECT_EQ(FileNow(), ListFile({Record(row.site, "11111", 1)}));
+    }
+
+    // Control characters are found in the typed text too.
+    const ToolRun run = RunProgramWide(cli, {L"blacklist", L"add", L"\u043f\u0440\u0438\u043c\u0435\u0440\u0085.test"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("control character (U+0085, character 7)"), std::string::npos) << run.err;
+}
+
+// Adds that run at the same time, with a 'list' among them that holds the file while it reads:
+// every add lands, or says that it failed; none reports success and is missing.
+TEST_F(BlacklistCliTest, AddsAtTheSameTimeAllLandOrSaySo) {
+    constexpr int kAdds = 96;
+    std::vector<std::vector<std::string>> runs;
+    for (int i = 0; i < kAdds; ++i) {
+        runs.push_back({"blacklist", "add", "site" + std::to_string(i) + ".test"});
+        if (i % 8 == 0) runs.push_back({"blacklist", "list"});
+    }
+    const std::vector<ToolRun> results = RunProgramMany(cli, runs, 4);
+
+    const ToolRun list = Blacklist({"list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const std::vector<std::string> lines = Lines(list.out);
+    const std::set<std::string> listed(lines.begin(), lines.end());
+    int added = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i][1] != "add") continue;
+        const std::string line = runs[i][2] + "\tpages,images,other,cookies,history\t2\tWipe by random data";
+        SCOPED_TRACE(runs[i][2]);
+        EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
+        if (results[i].exitCode == 0) {
+            ++added;
+            EXPECT_EQ(listed.count(line), 1u) << "reported as added, but not in the list";
+        } else {
+            EXPECT_NE(results[i].err, "") << "failed without saying so";
+        }
+    }
+    EXPECT_EQ(lines.size(), static_cast<size_t>(added));
+}
 
 // A list another program holds open can't be read: nothing is changed, and the reason is named.
 TEST_F(BlacklistCliTest, AListHeldByAnotherProgramFailsWithoutChangingIt) {

@@ -65,6 +65,7 @@ public:
         return false;
     }
     bool RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
+    std::unique_ptr<IDataLock> LockForUpdate(const std::string& path) override { return real.LockForUpdate(path); }
     std::string ExecutableDirectory() override { return real.ExecutableDirectory(); }
 
     IDataFiles& real = SystemDataFiles();

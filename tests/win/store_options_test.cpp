@@ -53,11 +53,6 @@ protected:
     std::string key_;
 };
 
-std::vector<bool> FromRegistry(const TOptions& o) {
-    return {o.SecLevel == 4,   o.IEDetectPeriod == 60, o.AutoCleanOnProgStartUp, o.RemoveAll,
-            o.IEAutoDetection, !o.ShowConfirms,        !o.AutoStart,             o.ClearOnStartUp};
-}
-
 TEST_F(RegistryStore, FirstStartWritesTheDefaultsAndCountsAsFirstRunOnce) {
     TOptions options(CurrentUserRegistry(), key_);
     ASSERT_TRUE(options.Load());
@@ -85,19 +80,70 @@ TEST_F(RegistryStore, MissingDetectPeriodIsAFirstRunAndOtherValuesReadAsStored) 
     EXPECT_TRUE(options.ClearOnStartUp);
 }
 
-// A value of another type ends the load there; "SecLevel" as text ends it before anything is read.
-TEST_F(RegistryStore, TextWhereANumberBelongsStopsTheLoad) {
-    for (size_t step = 0; step < LoadOrder.size(); ++step) {
-        SCOPED_TRACE(LoadOrder[step]);
+struct BrokenValue {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> data;
+    DWORD loadsAs;  // and is written back as, a REG_DWORD
+};
+
+std::vector<BYTE> Bytes(const std::string& text) { return {text.begin(), text.end() + 1}; }
+std::vector<BYTE> Dword(DWORD value) {
+    return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+}
+std::vector<BYTE> Qword(DWORD low) {
+    auto bytes = Dword(low);
+    bytes.insert(bytes.end(), 4, 0);
+    return bytes;
+}
+
+// One broken value per row, against the real registry: it takes its default (a level out of
+// range the strongest level) and is written back as a number; every other value keeps what was
+// stored.
+TEST_F(RegistryStore, OneBrokenValueNeverCostsTheOthersTheirs) {
+    const BrokenValue rows[] = {
+        {"SecLevel", REG_SZ, Bytes("4"), 2},
+        {"SecLevel", REG_BINARY, Dword(4), 2},
+        {"SecLevel", REG_QWORD, Qword(4), 2},
+        {"SecLevel", REG_DWORD, Dword(7), 4},
+        {"IEDetectPeriod", REG_SZ, Bytes("60"), 5},
+        {"IEDetectPeriod", REG_BINARY, Dword(60), 5},
+        {"IEDetectPeriod", REG_QWORD, Qword(60), 5},
+        {"IEDetectPeriod", REG_DWORD, Dword(0), 5},
+        {"IEDetectPeriod", REG_DWORD, Dword(601), 5},
+        {"AutoCleanOnProgStartUp", REG_SZ, Bytes("1"), 0},
+        {"RemoveAll", REG_BINARY, {1}, 0},
+        {"IEAutoDetection", REG_QWORD, Qword(1), 0},
+        {"ShowConfirms", REG_EXPAND_SZ, Bytes("0"), 1},
+        {"AutoStart", REG_MULTI_SZ, {'0', 0, 0}, 1},
+        {"ClearOnStartUp", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 1}, 0},
+    };
+    const DWORD stored[] = {4, 60, 1, 1, 1, 0, 0, 1};  // StoreNonDefaults, in load order
+    for (const BrokenValue& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " of type " + std::to_string(row.type));
         RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
         StoreNonDefaults();
-        SetText(LoadOrder[step], "1");
+        ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, key_.c_str(), row.name, row.type, row.data.data(),
+                                  static_cast<DWORD>(row.data.size())),
+                  ERROR_SUCCESS);
+
         TOptions options(CurrentUserRegistry(), key_);
-        EXPECT_FALSE(options.Load());
-        std::vector<bool> expected(LoadOrder.size(), false);
-        std::fill(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(step), true);
-        EXPECT_EQ(FromRegistry(options), expected);
-        EXPECT_EQ(options.FirstRun, step == 0);
+        EXPECT_TRUE(options.Load());
+
+        const DWORD loaded[] = {options.SecLevel,
+                                static_cast<DWORD>(options.IEDetectPeriod),
+                                options.AutoCleanOnProgStartUp,
+                                options.RemoveAll,
+                                options.IEAutoDetection,
+                                options.ShowConfirms,
+                                options.AutoStart,
+                                options.ClearOnStartUp};
+        for (size_t i = 0; i < LoadOrder.size(); ++i) {
+            const DWORD expected = LoadOrder[i] == row.name ? row.loadsAs : stored[i];
+            EXPECT_EQ(loaded[i], expected) << LoadOrder[i];
+            EXPECT_EQ(Number(LoadOrder[i]), expected) << LoadOrder[i] << " in the registry";
+        }
+        EXPECT_FALSE(options.FirstRun);
     }
 }
 

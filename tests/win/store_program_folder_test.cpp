@@ -62,6 +62,44 @@ TEST(ProgramFolder, SpelledExactlyElseByItsShortNameElseAClearError) {
     }
 }
 
+// The Run value's path is spelled the same way, with an error that says what it costs.
+TEST(ProgramFolder, TheProgramsPathForTheRunValueIsSpelledTheSameWay) {
+    const std::wstring odd = UnspellableName();
+    ASSERT_FALSE(odd.empty());
+    const std::wstring exe = L"C:\\" + odd + L"\\brisora.exe";
+    const struct {
+        const char* name;
+        std::wstring path;
+        std::wstring shortForm;
+        std::string expected;  // empty: an error
+    } cases[] = {
+        {"plain name", L"C:\\Program Files\\Brisora\\brisora.exe", L"C:\\PROGRA~1\\Brisora\\brisora.exe",
+         "C:\\Program Files\\Brisora\\brisora.exe"},
+        {"unspellable folder with a short name", exe, L"C:\\PROGRA~2\\brisora.exe", "C:\\PROGRA~2\\brisora.exe"},
+        {"unspellable folder, 8.3 names turned off", exe, exe, ""},
+        {"unspellable folder, no short form at all", exe, L"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shortFormOf = [&](const std::wstring& asked) {
+            EXPECT_EQ(asked, c.path);
+            return c.shortForm;
+        };
+        if (!c.expected.empty()) {
+            EXPECT_EQ(AnsiProgramPath(c.path, shortFormOf), c.expected);
+            continue;
+        }
+        try {
+            AnsiProgramPath(c.path, shortFormOf);
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::runtime_error& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind("The program's folder C:\\", 0), 0u) << text;
+            EXPECT_NE(text.find("won't start with Windows"), std::string::npos) << text;
+        }
+    }
+}
+
 std::wstring Beside(const std::wstring& name) {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
@@ -129,6 +167,46 @@ TEST(ProgramFolder, TheBlackListBesideAProgramInAnUnspellableFolder) {
     EXPECT_EQ(RunToEnd(exe, L"check xyz"), 0u);
 
     DeleteFileW(list.c_str());
+    DeleteFileW(exe.c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::wstring RunValue() {
+    wchar_t data[2048] = {};
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, L"Brisora", RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+        return L"<none>";
+    return data;
+}
+
+std::wstring LongFormOf(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    return GetLongPathNameW(path.c_str(), full, MAX_PATH) ? full : L"<no such file>";
+}
+
+// Installed in such a folder, the program's Run value names the program itself, never a path of
+// '?' that leads nowhere.
+TEST(ProgramFolder, TheRunValueOfAProgramInAnUnspellableFolderNamesThatProgram) {
+    const std::wstring odd = UnspellableName();
+    ASSERT_FALSE(odd.empty());
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_GT(GetLongPathNameW(std::wstring(temp, GetTempPathW(MAX_PATH, temp)).c_str(), temp, MAX_PATH), 0u);
+    const std::wstring dir = std::wstring(temp) + L"brisora-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" + odd;
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    const std::wstring exe = dir + L"\\run_value_beside_exe.exe";
+    ASSERT_TRUE(CopyFileW(Beside(L"run_value_beside_exe.exe").c_str(), exe.c_str(), FALSE));
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Brisora");
+
+    EXPECT_EQ(RunToEnd(exe, L""), 0u);
+    const std::wstring value = RunValue();
+    EXPECT_EQ(value.find(L'?'), std::wstring::npos);
+    EXPECT_EQ(value.find(L'"'), std::wstring::npos) << "a short path has no blank to quote";
+    EXPECT_EQ(CompareStringOrdinal(LongFormOf(value).c_str(), -1, exe.c_str(), -1, TRUE), CSTR_EQUAL)
+        << "the Run value does not lead to the program";
+
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Brisora");
     DeleteFileW(exe.c_str());
     RemoveDirectoryW(dir.c_str());
 }

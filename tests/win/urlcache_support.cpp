@@ -66,50 +66,108 @@ ToolRun RunTool(const std::string& exe, const std::vector<std::string>& argument
     return RunProgram(Directory() + exe, arguments);
 }
 
-ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
-    const std::string& exe = path;
+namespace {
+
+std::wstring WideFromAnsi(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                    static_cast<int>(wide.size())));
+    return wide;
+}
+
+// A started program whose output goes to two files.
+struct StartedRun {
+    std::string path, outPath, errPath;
+    HANDLE process = nullptr;
+};
+
+// Starts `path` with the arguments (quoted) through the wide API, as CreateProcessA would after
+// converting them from the code page; no process when it can't be started (a test failure).
+StartedRun Start(const std::string& path, const std::vector<std::wstring>& arguments) {
+    StartedRun run{path, TempFile("out"), TempFile("err")};
+    Handle out{InheritableFile(run.outPath)}, err{InheritableFile(run.errPath)};
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    Handle in{CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)};
+    const std::wstring widePath = WideFromAnsi(path);
+    std::wstring commandLine = L"\"" + widePath + L"\"";
+    for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.value;
+    startup.hStdOutput = out.value;
+    startup.hStdError = err.value;
+    PROCESS_INFORMATION process{};
+    // Under load Wine now and then fails a start with ERROR_INTERNAL_ERROR; a moment later
+    // the same start goes through.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(widePath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process) != FALSE;
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+        if (!started) Sleep(200);
+    }
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << path << ", error " << GetLastError();
+        return run;
+    }
+    CloseHandle(process.hThread);
+    run.process = process.hProcess;
+    return run;
+}
+
+// Waits for the program's end; its exit code and output.
+ToolRun Finish(StartedRun& started) {
     ToolRun run;
-    const std::string outPath = TempFile("out"), errPath = TempFile("err");
-    {
-        Handle out{InheritableFile(outPath)}, err{InheritableFile(errPath)};
-        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        Handle in{CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr)};
-        std::string commandLine = "\"" + path + "\"";
-        for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = in.value;
-        startup.hStdOutput = out.value;
-        startup.hStdError = err.value;
-        PROCESS_INFORMATION process{};
-        // Under load Wine now and then fails a start with ERROR_INTERNAL_ERROR; a moment later
-        // the same start goes through.
-        bool started = false;
-        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-            started = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                     &startup, &process) != FALSE;
-            if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
-            if (!started) Sleep(200);
-        }
-        if (!started) {
-            ADD_FAILURE() << "cannot start " << path << ", error " << GetLastError();
-            return run;
-        }
-        Handle processHandle{process.hProcess}, thread{process.hThread};
-        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
-            TerminateProcess(process.hProcess, 99);
-            ADD_FAILURE() << exe << " did not finish";
+    if (started.process) {
+        Handle process{started.process};
+        if (WaitForSingleObject(process.value, 120000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.value, 99);
+            ADD_FAILURE() << started.path << " did not finish";
         }
         DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(process.value, &code);
         run.exitCode = static_cast<int>(code);
     }
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
-    DeleteFileA(outPath.c_str());
-    DeleteFileA(errPath.c_str());
+    run.out = ReadAll(started.outPath);
+    run.err = ReadAll(started.errPath);
+    DeleteFileA(started.outPath.c_str());
+    DeleteFileA(started.errPath.c_str());
     return run;
+}
+
+std::vector<std::wstring> WideArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::wstring> wide;
+    for (const std::string& argument : arguments) wide.push_back(WideFromAnsi(argument));
+    return wide;
+}
+
+}  // namespace
+
+ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    StartedRun started = Start(path, WideArguments(arguments));
+    return Finish(started);
+}
+
+ToolRun RunProgramWide(const std::string& path, const std::vector<std::wstring>& arguments) {
+    StartedRun started = Start(path, arguments);
+    return Finish(started);
+}
+
+std::vector<ToolRun> RunProgramMany(const std::string& path, const std::vector<std::vector<std::string>>& runs,
+                                    size_t atOnce) {
+    std::vector<ToolRun> results(runs.size());
+    std::vector<std::pair<size_t, StartedRun>> running;
+    for (size_t next = 0; next < runs.size() || !running.empty();) {
+        while (next < runs.size() && running.size() < atOnce) {
+            running.emplace_back(next, Start(path, WideArguments(runs[next])));
+            ++next;
+        }
+        // The oldest first: the others run on meanwhile.
+        results[running.front().first] = Finish(running.front().second);
+        running.erase(running.begin());
+    }
+    return results;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

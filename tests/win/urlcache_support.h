@@ -17,6 +17,12 @@ struct ToolRun {
 ToolRun RunTool(const std::string& exe, const std::vector<std::string>& arguments);
 // The same for a program given by its full path.
 ToolRun RunProgram(const std::string& path, const std::vector<std::string>& arguments);
+// The same with arguments that the code page may not hold, as a user types them.
+ToolRun RunProgramWide(const std::string& path, const std::vector<std::wstring>& arguments);
+// Runs the program once for each argument list, `atOnce` of them at the same time; the results
+// in the order of the lists.
+std::vector<ToolRun> RunProgramMany(const std::string& path, const std::vector<std::vector<std::string>>& runs,
+                                    size_t atOnce);
 // The folder of this test binary, with a trailing backslash.
 std::string Directory();
 
