@@ -81,6 +81,7 @@ private:
         SetChecked(Handle(), IDC_PREF_DETECTIE, Options.IEAutoDetection);
         SetPeriod(std::clamp<int32_t>(Options.IEDetectPeriod, MinPeriod, MaxPeriod));
         SetChecked(Handle(), IDC_PREF_RUNCLEAN, Options.AutoCleanOnProgStartUp);
+        SetChecked(Handle(), IDC_PREF_NOTIFY, Options.ShowCleanNotification);
     }
 
     void cbxAutoStartClick() { EnableWindow(Item(IDC_PREF_AUTOCLEAR), IsChecked(Handle(), IDC_PREF_AUTOSTART)); }
@@ -104,6 +105,7 @@ private:
         Options.IEAutoDetection = IsChecked(Handle(), IDC_PREF_DETECTIE);
         Options.IEDetectPeriod = PeriodFromText(ItemText(IDC_PREF_PERIOD));
         Options.AutoCleanOnProgStartUp = IsChecked(Handle(), IDC_PREF_RUNCLEAN);
+        Options.ShowCleanNotification = IsChecked(Handle(), IDC_PREF_NOTIFY);
         UpdateRunEntry(FRunRegistry, AnsiExecutablePath, Options.AutoStart, Options.ClearOnStartUp);
     }
 

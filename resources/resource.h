@@ -22,6 +22,7 @@
 // id, so a click, the action's shortcut and its tray-menu item send the same command.
 #define IDD_MAIN 200
 #define IDC_MINIMIZE 201
+#define IDC_LAST_CLEAN 202
 #define IDA_CLEAN_NOW 210
 #define IDA_SHOW_SITE_LIST 211
 #define IDA_SHOW_PREFS 212
@@ -75,6 +76,7 @@
 #define IDC_PREF_PERIOD 505
 #define IDC_PREF_PERIOD_SPIN 506
 #define IDC_PREF_SECLEVEL 507
+#define IDC_PREF_NOTIFY 508
 
 // The setup wizard (550-649): the frame, then its five pages in index order.
 #define IDD_WIZARD 550

@@ -82,8 +82,16 @@ bool TOptions::Load() {
                                      {"IEAutoDetection", &IEAutoDetection},
                                      {"ShowConfirms", &ShowConfirms},
                                      {"AutoStart", &AutoStart},
-                                     {"ClearOnStartUp", &ClearOnStartUp}})
+                                     {"ClearOnStartUp", &ClearOnStartUp},
+                                     {"ShowCleanNotification", &ShowCleanNotification}})
         ok = LoadFlag(*key, name, *flag) && ok;
+    for (const auto& [name, number] : {std::pair<const char*, uint32_t*>{"LastCleanTime", &LastCleanTime},
+                                       {"LastCleanRemoved", &LastCleanRemoved},
+                                       {"LastCleanLeft", &LastCleanLeft}}) {
+        int32_t value = static_cast<int32_t>(*number);  // a DWORD's bits
+        ok = LoadNumber(*key, name, value, AnyNumber) && ok;
+        *number = static_cast<uint32_t>(value);
+    }
     return ok;
 }
 
@@ -97,6 +105,10 @@ void TOptions::Save() {
         {"ClearOnStartUp", ClearOnStartUp},
         {"RemoveAll", RemoveAll},
         {"AutoCleanOnProgStartUp", AutoCleanOnProgStartUp},
+        {"ShowCleanNotification", ShowCleanNotification},
+        {"LastCleanTime", static_cast<int32_t>(LastCleanTime)},
+        {"LastCleanRemoved", static_cast<int32_t>(LastCleanRemoved)},
+        {"LastCleanLeft", static_cast<int32_t>(LastCleanLeft)},
     };
     // A key that can't be opened fails the first write.
     std::unique_ptr<IRegistryKey> key = Registry().OpenOrCreateKey(keyPath_);

@@ -30,6 +30,12 @@ public:
     bool ClearOnStartUp = false;
     bool RemoveAll = false;
     bool AutoCleanOnProgStartUp = false;
+    bool ShowCleanNotification = true;  // a tray notification after a clean that showed no window
+    // What the last clean did, as counts and a time only (never a site, an address or a path):
+    // seconds since 1970 (UTC, 0 = no clean yet), traces removed, files left in place.
+    uint32_t LastCleanTime = 0;
+    uint32_t LastCleanRemoved = 0;
+    uint32_t LastCleanLeft = 0;
     std::string Version = BRISORA_VERSION_TEXT;  // not stored
     bool FirstRun = true;  // not stored: the registry held no "IEDetectPeriod" at the load
 
@@ -42,7 +48,7 @@ public:
     // when any registry operation failed; never raises.
     bool Load();
 
-    // Writes the eight stored values. The first failing write raises std::runtime_error
+    // Writes every stored value. The first failing write raises std::runtime_error
     // "Failed to set data for '<name>'" and leaves the later values unwritten.
     void Save();
 

@@ -16,22 +16,26 @@ namespace {
 const std::string Key = "Software\\Halvorn\\Brisora";
 
 // The stored values in the order a load visits them.
-const std::vector<std::string> LoadOrder = {"SecLevel",  "IEDetectPeriod",  "AutoCleanOnProgStartUp",
-                                            "RemoveAll", "IEAutoDetection", "ShowConfirms",
-                                            "AutoStart", "ClearOnStartUp"};
+const std::vector<std::string> LoadOrder = {"SecLevel",       "IEDetectPeriod",        "AutoCleanOnProgStartUp",
+                                            "RemoveAll",      "IEAutoDetection",       "ShowConfirms",
+                                            "AutoStart",      "ClearOnStartUp",        "ShowCleanNotification",
+                                            "LastCleanTime",  "LastCleanRemoved",      "LastCleanLeft"};
 
 // Every value the opposite of its default, as a user's registry might hold them.
 void StoreNonDefaults(FakeRegistry& registry) {
     for (const auto& [name, value] : std::vector<std::pair<std::string, int32_t>>{
              {"SecLevel", 4}, {"IEDetectPeriod", 60}, {"AutoCleanOnProgStartUp", 1}, {"RemoveAll", 1},
-             {"IEAutoDetection", 1}, {"ShowConfirms", 0}, {"AutoStart", 0}, {"ClearOnStartUp", 1}})
+             {"IEAutoDetection", 1}, {"ShowConfirms", 0}, {"AutoStart", 0}, {"ClearOnStartUp", 1},
+             {"ShowCleanNotification", 0}, {"LastCleanTime", 1765600000}, {"LastCleanRemoved", 52},
+             {"LastCleanLeft", 2}})
         registry.Set(Key, name, value);
 }
 
 // The fields in load order; for each, whether it holds the non-default value stored above.
 std::vector<bool> FromRegistry(const TOptions& o) {
-    return {o.SecLevel == 4,       o.IEDetectPeriod == 60, o.AutoCleanOnProgStartUp, o.RemoveAll,
-            o.IEAutoDetection,     !o.ShowConfirms,        !o.AutoStart,             o.ClearOnStartUp};
+    return {o.SecLevel == 4,          o.IEDetectPeriod == 60,       o.AutoCleanOnProgStartUp,  o.RemoveAll,
+            o.IEAutoDetection,        !o.ShowConfirms,              !o.AutoStart,              o.ClearOnStartUp,
+            !o.ShowCleanNotification, o.LastCleanTime == 1765600000, o.LastCleanRemoved == 52, o.LastCleanLeft == 2};
 }
 
 int32_t Stored(const FakeRegistry& registry, const std::string& name) {
@@ -47,9 +51,10 @@ TEST(Options, EmptyRegistryGetsEveryDefaultWrittenBackAndCountsAsFirstRun) {
 
     const std::vector<std::pair<std::string, int32_t>> expected = {
         {"SecLevel", 2},        {"IEDetectPeriod", 5},  {"AutoStart", 1}, {"ShowConfirms", 1},
-        {"IEAutoDetection", 0}, {"ClearOnStartUp", 0}, {"RemoveAll", 0}, {"AutoCleanOnProgStartUp", 0}};
+        {"IEAutoDetection", 0}, {"ClearOnStartUp", 0}, {"RemoveAll", 0}, {"AutoCleanOnProgStartUp", 0},
+        {"ShowCleanNotification", 1}, {"LastCleanTime", 0}, {"LastCleanRemoved", 0}, {"LastCleanLeft", 0}};
     for (const auto& [name, value] : expected) EXPECT_EQ(Stored(registry, name), value) << name;
-    EXPECT_EQ(registry.ValueCount(Key), 8u);
+    EXPECT_EQ(registry.ValueCount(Key), 12u);
     EXPECT_TRUE(options.FirstRun);
     EXPECT_EQ(options.Version, "1.10");
 
@@ -102,7 +107,7 @@ TEST(Options, ALevelBeyondTheByteIsReadAsTheStrongest) {
     }
 }
 
-// The eight fields by value name, booleans as 0/1.
+// The stored fields by value name, booleans as 0/1.
 std::map<std::string, int32_t> Fields(const TOptions& o) {
     return {{"SecLevel", o.SecLevel},
             {"IEDetectPeriod", o.IEDetectPeriod},
@@ -111,13 +116,18 @@ std::map<std::string, int32_t> Fields(const TOptions& o) {
             {"IEAutoDetection", o.IEAutoDetection},
             {"ShowConfirms", o.ShowConfirms},
             {"AutoStart", o.AutoStart},
-            {"ClearOnStartUp", o.ClearOnStartUp}};
+            {"ClearOnStartUp", o.ClearOnStartUp},
+            {"ShowCleanNotification", o.ShowCleanNotification},
+            {"LastCleanTime", static_cast<int32_t>(o.LastCleanTime)},
+            {"LastCleanRemoved", static_cast<int32_t>(o.LastCleanRemoved)},
+            {"LastCleanLeft", static_cast<int32_t>(o.LastCleanLeft)}};
 }
 
 // What StoreNonDefaults stores, by name.
 const std::map<std::string, int32_t> NonDefaults = {
     {"SecLevel", 4},  {"IEDetectPeriod", 60}, {"AutoCleanOnProgStartUp", 1}, {"RemoveAll", 1},
-    {"IEAutoDetection", 1}, {"ShowConfirms", 0}, {"AutoStart", 0}, {"ClearOnStartUp", 1}};
+    {"IEAutoDetection", 1}, {"ShowConfirms", 0}, {"AutoStart", 0}, {"ClearOnStartUp", 1},
+    {"ShowCleanNotification", 0}, {"LastCleanTime", 1765600000}, {"LastCleanRemoved", 52}, {"LastCleanLeft", 2}};
 
 struct BrokenValue {
     const char* name;
@@ -148,6 +158,9 @@ TEST(Options, OneBrokenValueNeverCostsTheOthersTheirs) {
         {"ShowConfirms", std::string("0"), 1},
         {"AutoStart", Binary{}, 1},
         {"ClearOnStartUp", Qword{0x100000001}, 0},
+        {"ShowCleanNotification", std::string("0"), 1},
+        {"LastCleanTime", Binary{{1, 2, 3, 4, 5}}, 0},
+        {"LastCleanLeft", Qword{2}, 0},
     };
     for (const BrokenValue& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " row " + std::to_string(&row - rows));
@@ -238,7 +251,7 @@ TEST(Options, AFailingOperationCostsOnlyItsOwnValue) {
     EXPECT_EQ(registry.Calls(RegistryOp::ReadInteger), 0);
 }
 
-TEST(Options, SaveWritesTheEightValuesInOrder) {
+TEST(Options, SaveWritesEveryValueInOrder) {
     FakeRegistry registry;
     TOptions options(registry, Key);
     options.SecLevel = 4;
@@ -249,14 +262,16 @@ TEST(Options, SaveWritesTheEightValuesInOrder) {
 
     const std::vector<std::pair<std::string, FakeRegistry::Value>> expected = {
         {"SecLevel", 4},        {"IEDetectPeriod", 600}, {"IEAutoDetection", 0}, {"ShowConfirms", 0},
-        {"AutoStart", 1},       {"ClearOnStartUp", 0},   {"RemoveAll", 1},       {"AutoCleanOnProgStartUp", 0}};
+        {"AutoStart", 1},       {"ClearOnStartUp", 0},   {"RemoveAll", 1},       {"AutoCleanOnProgStartUp", 0},
+        {"ShowCleanNotification", 1}, {"LastCleanTime", 0}, {"LastCleanRemoved", 0}, {"LastCleanLeft", 0}};
     EXPECT_EQ(registry.Writes(), expected);
 }
 
 TEST(Options, SaveStopsAtTheFirstFailingWrite) {
     const std::vector<std::string> saveOrder = {"SecLevel",        "IEDetectPeriod", "IEAutoDetection",
                                                 "ShowConfirms",    "AutoStart",      "ClearOnStartUp",
-                                                "RemoveAll",       "AutoCleanOnProgStartUp"};
+                                                "RemoveAll",       "AutoCleanOnProgStartUp", "ShowCleanNotification",
+                                                "LastCleanTime",   "LastCleanRemoved",   "LastCleanLeft"};
     for (size_t step = 0; step < saveOrder.size(); ++step) {
         SCOPED_TRACE(saveOrder[step]);
         FakeRegistry registry;

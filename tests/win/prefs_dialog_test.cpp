@@ -52,7 +52,8 @@ void PressOk(HWND form) { PostMessageA(GetDlgItem(form, IDOK), BM_CLICK, 0, 0); 
 // What the dialog shows.
 struct TShown {
     int level = -2;
-    bool autoStart = false, autoClear = false, autoClearEnabled = false, detect = false, runClean = false;
+    bool autoStart = false, autoClear = false, autoClearEnabled = false, detect = false, runClean = false,
+         notify = false;
     std::string period;
     int levelCount = 0;
 };
@@ -66,6 +67,7 @@ TShown Read(HWND form) {
     s.autoClearEnabled = IsWindowEnabled(GetDlgItem(form, IDC_PREF_AUTOCLEAR)) != 0;
     s.detect = Checked(form, IDC_PREF_DETECTIE);
     s.runClean = Checked(form, IDC_PREF_RUNCLEAN);
+    s.notify = Checked(form, IDC_PREF_NOTIFY);
     s.period = test::WindowText(GetDlgItem(form, IDC_PREF_PERIOD));
     return s;
 }
@@ -100,6 +102,7 @@ TEST_F(Preferences, OpensWithTheDefaultsAndNoRunValueAndCancelWritesNothing) {
     EXPECT_TRUE(shown.autoClearEnabled);
     EXPECT_FALSE(shown.detect);
     EXPECT_FALSE(shown.runClean);
+    EXPECT_TRUE(shown.notify) << "a notification after a clean is on by default";
     EXPECT_EQ(shown.period, "5");
     EXPECT_FALSE(RunValue().has_value()) << "only OK writes the Run value";
 }
@@ -111,6 +114,7 @@ TEST_F(Preferences, OpensWithTheStoredValues) {
     Options.IEAutoDetection = true;
     Options.IEDetectPeriod = 5000;  // brought into range by the field
     Options.AutoCleanOnProgStartUp = true;
+    Options.ShowCleanNotification = false;
     TShown shown;
     Show([&](HWND form) {
         shown = Read(form);
@@ -122,6 +126,7 @@ TEST_F(Preferences, OpensWithTheStoredValues) {
     EXPECT_FALSE(shown.autoClearEnabled);
     EXPECT_TRUE(shown.detect);
     EXPECT_TRUE(shown.runClean);
+    EXPECT_FALSE(shown.notify);
     EXPECT_EQ(shown.period, "600");
     EXPECT_EQ(Options.IEDetectPeriod, 5000) << "the close box took something over";
 }
@@ -142,6 +147,7 @@ TEST_P(PreferencesStartup, OkLeavesTheExactRunValueAndTakesEverythingOver) {
         SetCheck(form, IDC_PREF_AUTOSTART, c.autoStart);
         Click(form, IDC_PREF_DETECTIE);
         Click(form, IDC_PREF_RUNCLEAN);
+        Click(form, IDC_PREF_NOTIFY);
         SendDlgItemMessageA(form, IDC_PREF_SECLEVEL, CB_SETCURSEL, 0, 0);
         SetDlgItemTextA(form, IDC_PREF_PERIOD, "17");
         PressOk(form);
@@ -157,6 +163,7 @@ TEST_P(PreferencesStartup, OkLeavesTheExactRunValueAndTakesEverythingOver) {
     EXPECT_EQ(Options.ClearOnStartUp, c.clean) << "taken over even while greyed";
     EXPECT_TRUE(Options.IEAutoDetection);
     EXPECT_TRUE(Options.AutoCleanOnProgStartUp);
+    EXPECT_FALSE(Options.ShowCleanNotification);
     EXPECT_EQ(Options.SecLevel, 0);
     EXPECT_EQ(Options.IEDetectPeriod, 17);
 }
@@ -174,6 +181,7 @@ TEST_F(Preferences, CancelAfterChangingEverythingChangesNothing) {
             Click(form, IDC_PREF_AUTOSTART);
             Click(form, IDC_PREF_DETECTIE);
             Click(form, IDC_PREF_RUNCLEAN);
+            Click(form, IDC_PREF_NOTIFY);
             SendDlgItemMessageA(form, IDC_PREF_SECLEVEL, CB_SETCURSEL, 4, 0);
             SetDlgItemTextA(form, IDC_PREF_PERIOD, "77");
             close(form);
@@ -181,6 +189,7 @@ TEST_F(Preferences, CancelAfterChangingEverythingChangesNothing) {
         EXPECT_EQ(Options.AutoStart, before.AutoStart);
         EXPECT_EQ(Options.IEAutoDetection, before.IEAutoDetection);
         EXPECT_EQ(Options.AutoCleanOnProgStartUp, before.AutoCleanOnProgStartUp);
+        EXPECT_EQ(Options.ShowCleanNotification, before.ShowCleanNotification);
         EXPECT_EQ(Options.SecLevel, before.SecLevel);
         EXPECT_EQ(Options.IEDetectPeriod, before.IEDetectPeriod);
         EXPECT_EQ(RunValue().value_or("none"), "C:\\old\\brisora.exe");
