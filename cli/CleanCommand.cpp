@@ -22,7 +22,7 @@ int RunClean(const std::vector<std::string>& arguments, CommandContext& context)
     ConsoleProgressLine progress(context.out);
     ConsoleRunWindows windows(context.outIsConsole ? &progress : nullptr);
     CleanRunServices services = MakeCleanServices(context, windows, settings.Get());
-    CleanRunReport report;
+    CleanResult report;
     StopRequested = false;
     RemoveTraces("Removing traces...", false, services, &report);
     StopRequested = true;

@@ -26,9 +26,9 @@ class PathLoggingFileSystem : public IFileSystem {
 public:
     PathLoggingFileSystem(FakeFileSystem& inner, std::vector<std::string>& log) : inner_(inner), log_(log) {}
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return inner_.FindFileSize(path); }
-    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override {
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why) override {
         log_.push_back("Wipe " + path);
-        return inner_.OpenForRemoval(path);
+        return inner_.OpenForRemoval(path, why);
     }
     bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
     PathInspection Inspect(const std::string& path) override { return inner_.Inspect(path); }
@@ -66,7 +66,7 @@ public:
         cache.AddContent(url, path);
         files.AddFile(path, "x");
     }
-    void Run(bool interactive, CleanRunReport* report = nullptr) {
+    void Run(bool interactive, CleanResult* report = nullptr) {
         CleanRunServices services{cache, loggingFiles, windows, options,
                                   [this](TBlackList& list) {
                                       for (const auto& item : blackList)
@@ -210,7 +210,7 @@ TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsWipedAtTheStrongerLevelAndCountedO
         t.cache.AddHistory("Visited: user@http://abc.def/");
         t.blackList.push_back(Site("abc", strongerFirst ? slTwoPass : slZeroWipe, true, true));
         t.blackList.push_back(Site("def", strongerFirst ? slZeroWipe : slTwoPass, true, true));
-        CleanRunReport report;
+        CleanResult report;
 
         t.Run(true, &report);
 
@@ -234,7 +234,7 @@ TEST_F(CleanRunTest, AFileOutsideTheCacheFoldersStaysWithItsEntry) {
     cache.AddContent("http://abc/outside", outside);
     files.AddFile(outside, "keep me");
     blackList.push_back(Site("abc", slDoD));
-    CleanRunReport report;
+    CleanResult report;
 
     Run(false, &report);
 
@@ -334,7 +334,7 @@ TEST_F(CleanRunTest, HistoryAloneIsDeletedWithoutConfirmation) {
     cache.AddHistory("Visited: user@http://abc/");
     cache.AddHistory("Visited: user@http://other/");
     blackList.push_back(Site("abc", slDoD, false, true));
-    CleanRunReport report;
+    CleanResult report;
 
     Run(true, &report);
 
@@ -358,7 +358,7 @@ TEST_F(CleanRunTest, AFileStillOnDiskAfterItsWipeKeepsItsCacheEntry) {
     AddCached("C:\\free.htm", "http://abc/free");
     files.File("C:\\held.htm").lockedForWriting = true;
     blackList.push_back(Site("abc", slZeroWipe));
-    CleanRunReport report;
+    CleanResult report;
 
     Run(false, &report);
 
@@ -510,7 +510,7 @@ TEST_F(CleanRunTest, PreviewConfirmationAndRunAgreeOnEveryFile) {
                               cacheFolders};
 
     const RemovalPlan plan = PreviewTraces(services).plan;
-    CleanRunReport report;
+    CleanResult report;
     Run(true, &report);
 
     const std::vector<std::string> wiped = Wiped();
