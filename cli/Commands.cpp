@@ -59,6 +59,8 @@ const std::vector<Command>& AllCommands() {
          "place (held open by another program, access denied, or never touched: outside the\n"
          "browser's cache folders, not a file, as 'preview' lists them; their cache entries\n"
          "stay for the next clean), cache entries deleted and history entries deleted.\n"
+         "For the files left in place, stderr gets one line per reason with its count, such\n"
+         "as \"1 file left: in use by another program\" (counts only: no file is named).\n"
          "Like every command it reads the settings and never writes them, not even their\n"
          "defaults into an empty registry. On a console a line \"c of n files\" shows the\n"
          "progress until the summary replaces it; redirected output holds the summary alone.\n"

@@ -1,11 +1,14 @@
 // The clean run: analysis under the wait window, the confirmation, the removal loop.
 #include "engine/CleanRun.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <unordered_set>
 
 #include "engine/StopFlag.h"
 #include "engine/WipeFile.h"
+#include "platform/TextCase.h"
 
 namespace brisora {
 
@@ -60,14 +63,17 @@ TraceWork StartWork(const TOptions& options) {
 
 // Steps shared by the run and the preview: the black list (loaded in both modes, released as
 // soon as the analysis is over), the collection, the vanished files, the order, the plan.
-// Returns the number of vanished files whose cache entries were deleted.
+// Returns the number of vanished files whose cache entries were deleted. `sites`, when given,
+// receives the black list's site texts (only they stay in memory, for counting sites).
 std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, const CacheBoundary& boundary,
-                    RemovalPlan& plan, bool deleteVanishedEntries) {
+                    RemovalPlan& plan, bool deleteVanishedEntries, std::vector<std::string>* sites = nullptr) {
     TraceWork work = StartWork(services.options);
     {
         TBlackList blackList;
         if (services.loadBlackList) services.loadBlackList(blackList);
         CollectTraces(list, blackList, work);
+        if (sites && !work.RemoveAll)
+            for (const auto& entry : blackList) sites->push_back(entry->Site);
         ClearBlackList(blackList);
     }
     const FileInspections inspections = InspectFiles(work, services.files);
@@ -77,72 +83,163 @@ std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, const Cach
     return deleteVanishedEntries ? dropped : 0;
 }
 
-// Distinct files and entries: a file that two black-list entries list is removed once.
+bool IsCookieUrl(const std::string& url) { return AsciiLowerCase(url.substr(0, 7)) == "cookie:"; }
+
+// The host a trace's address names: "http://host/...", "Visited: user@http://host/...",
+// "Cookie:user@host/...".
+std::string HostOfTrace(const std::string& url) {
+    if (url.find("://") == std::string::npos) {
+        const std::size_t at = url.find('@');
+        return SiteNameFromUrl(at == std::string::npos ? url : url.substr(at + 1));
+    }
+    return SiteNameFromUrl(url);
+}
+
+// The result of one run, counted as it goes: each file, entry and history entry once.
 class RunTally {
 public:
-    explicit RunTally(CleanRunReport& report) : report_(report) {}
-    void FileRemoved(const std::string& path, const std::vector<std::string>& urls) {
-        if (removed_.insert(path).second) ++report_.filesRemoved;
-        for (const std::string& url : urls)
-            if (entries_.insert(url).second) ++report_.entriesDeleted;
+    RunTally(CleanResult& result, const std::function<std::uint64_t()>& clock)
+        : result_(result), clock_(clock), start_(clock ? clock() : 0) {
+        result_ = CleanResult{};
     }
-    void FileLeft(const std::string& path) {
-        if (left_.insert(path).second) ++report_.filesLeft;
+
+    void SetSites(bool removeAll, std::vector<std::string> blackListSites) {
+        removeAll_ = removeAll;
+        blackListSites_ = std::move(blackListSites);
+    }
+    void VanishedEntries(std::size_t count) { result_.entriesDeleted += count; }
+    // The files a removal is planned for: each one that gets no turn counts as not reached.
+    void Planned(const std::vector<const PlannedFile*>& removals) {
+        for (const PlannedFile* file : removals) pending_.insert(file->path);
+    }
+    void FileRemoved(const PlannedFile& file) {
+        if (!Handled(file)) return;
+        ++result_.filesRemoved;
+        if (std::any_of(file.urls.begin(), file.urls.end(), IsCookieUrl)) ++result_.cookiesRemoved;
+        result_.levelsUsed |= 1u << EffectiveSecLevel(file.level);
+        EntriesGone(file.urls);
+        removedUrls_.insert(removedUrls_.end(), file.urls.begin(), file.urls.end());
+    }
+    void BytesOverwritten(std::uint64_t bytes) { result_.bytesOverwritten += bytes; }
+    void FileVanished(const PlannedFile& file) {
+        if (!Handled(file)) return;
+        ++result_.filesVanished;
+        EntriesGone(file.urls);
+    }
+    void FileLeft(const PlannedFile& file, LeftBecause reason) {
+        if (!Handled(file)) return;
+        ++result_.filesLeft;
+        ++result_.leftBecause[static_cast<std::size_t>(reason)];
+        for (const std::string& url : file.urls)
+            if (keptEntries_.insert(url).second) ++result_.entriesKept;
     }
     void HistoryDeleted(const std::vector<std::string>& urls) {
-        report_.historyDeleted += std::unordered_set<std::string>(urls.begin(), urls.end()).size();
+        for (const std::string& url : urls) {
+            if (!history_.insert(url).second) continue;
+            ++result_.historyDeleted;
+            removedUrls_.push_back(url);
+        }
+    }
+
+    void Finish(CleanEnding ending, const RemovalPlan& plan) {
+        result_.ending = ending;
+        for (const PlannedFile& file : plan.files)
+            if (pending_.count(file.path)) FileLeft(file, LeftBecause::NotReached);
+        result_.sites = CountSites();
+        if (clock_) {
+            const std::uint64_t end = clock_();
+            result_.milliseconds = end >= start_ ? end - start_ : 0;
+        }
     }
 
 private:
-    CleanRunReport& report_;
-    std::unordered_set<std::string> removed_, left_, entries_;
+    // True the first time a file is handled.
+    bool Handled(const PlannedFile& file) {
+        pending_.erase(file.path);
+        return handled_.insert(file.path).second;
+    }
+    void EntriesGone(const std::vector<std::string>& urls) {
+        for (const std::string& url : urls)
+            if (deletedEntries_.insert(url).second) ++result_.entriesDeleted;
+    }
+    std::size_t CountSites() const {
+        std::unordered_set<std::string> sites;
+        if (removeAll_) {
+            for (const std::string& url : removedUrls_) {
+                std::string host = HostOfTrace(url);
+                if (!host.empty()) sites.insert(std::move(host));
+            }
+            return sites.size();
+        }
+        for (const std::string& site : blackListSites_) {
+            const bool matched = std::any_of(removedUrls_.begin(), removedUrls_.end(),
+                                             [&](const std::string& url) { return UrlMatchesSite(url, site); });
+            if (matched) sites.insert(AsciiLowerCase(site));
+        }
+        return sites.size();
+    }
+
+    CleanResult& result_;
+    const std::function<std::uint64_t()>& clock_;
+    std::uint64_t start_;
+    bool removeAll_ = false;
+    std::vector<std::string> blackListSites_;
+    std::vector<std::string> removedUrls_;  // in memory only, for counting sites
+    std::unordered_set<std::string> pending_, handled_, deletedEntries_, keptEntries_, history_;
 };
 
-}  // namespace
-
-TracePreview PreviewTraces(CleanRunServices& services) {
-    TracePreview preview;
-    TMyIECacheList list(services.cache);
-    const CacheBoundary boundary(services.files, services.cacheFolders);
-    Analyse(services, list, boundary, preview.plan, false);
-    preview.history = list.PendingHistory();
-    return preview;
+LeftBecause LeftReasonOf(WipeOutcome::Kind kind) {
+    using Kind = WipeOutcome::Kind;
+    switch (kind) {
+        case Kind::Removed:  // deleted, but another program's handle keeps the name until it closes
+        case Kind::InUse:
+            return LeftBecause::InUse;
+        case Kind::OutsideCache:
+            return LeftBecause::OutsideCache;
+        case Kind::NotAFile:
+            return LeftBecause::NotAFile;
+        case Kind::Vanished:  // gone at the open, back by the check: nothing sure about it
+            return LeftBecause::NotExamined;
+        case Kind::Denied:
+            break;
+    }
+    return LeftBecause::AccessDenied;
 }
 
-void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices& services,
-                  CleanRunReport* report) {
-    CleanRunReport local;
-    CleanRunReport& counts = report ? *report : local;
-    RunTally tally(counts);
+// The run itself; returns how it ended. The tally follows every step.
+CleanEnding Run(const std::string& caption, bool interactive, CleanRunServices& services, RunTally& tally,
+                RemovalPlan& plan) {
     ICleanRunWindows& windows = services.windows;
     RunWindowsGuard guard(windows, interactive);
 
-    RemovalPlan plan;
     TMyIECacheList list(services.cache);
     const CacheBoundary boundary(services.files, services.cacheFolders);
     guard.ShowWait("Analyzing your computer, please wait...");
-    counts.entriesDeleted += Analyse(services, list, boundary, plan, true);
+    std::vector<std::string> sites;
+    tally.VanishedEntries(Analyse(services, list, boundary, plan, true, &sites));
+    tally.SetSites(services.options.RemoveAll, std::move(sites));
     guard.CloseWait();
 
-    if (StopRequested) return;
     std::vector<const PlannedFile*> removals;  // confirmation order; removed from the end
     for (const PlannedFile& file : plan.files) {
         if (file.Removed()) removals.push_back(&file);
     }
-    const std::size_t n = removals.size();
-    if (n > 0 && interactive && !windows.ConfirmSecureDelete(plan.RemovedListText())) return;
+    tally.Planned(removals);
     // The plan's refusals stay as they are, their entries with them, for the next run.
     for (const PlannedFile& file : plan.files) {
-        if (!file.Removed()) tally.FileLeft(file.path);
+        if (!file.Removed()) tally.FileLeft(file, *file.left);
     }
+    if (StopRequested) return CleanEnding::Stopped;
+    const std::size_t n = removals.size();
+    if (n > 0 && interactive && !windows.ConfirmSecureDelete(plan.RemovedListText())) return CleanEnding::Declined;
     if (n == 0) {
         tally.HistoryDeleted(list.PendingHistory());
         list.DeletePendingHistory();
-        return;
+        return CleanEnding::Finished;
     }
 
     if (interactive) {
-        if (!windows.OpenProgressWindow(caption)) return;
+        if (!windows.OpenProgressWindow(caption)) return CleanEnding::Failed;
         guard.ProgressOpened();
         windows.FilesBar().SetRange(static_cast<int>(n));
         windows.FilesBar().SetPosition(0);
@@ -170,14 +267,20 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
         const PlannedFile& file = *removals[i];
         // The removal checks the boundary again on the file it opens: what lies at the name
         // may have changed since the analysis looked.
-        WipeFile(services.files, boundary, file.path, &windows.PassBar(), &windows, interactive, file.level);
+        const WipeOutcome outcome =
+            WipeFile(services.files, boundary, file.path, &windows.PassBar(), &windows, interactive, file.level);
+        tally.BytesOverwritten(outcome.bytesOverwritten);
         // A file still on disk (held without write sharing, access denied, outside the cache's
         // folders by now) keeps its cache entries, so that the next run finds it again instead
         // of leaving an untraceable file.
         if (services.files.FileExists(file.path)) {
-            tally.FileLeft(file.path);
+            tally.FileLeft(file, LeftReasonOf(outcome.kind));
         } else {
-            tally.FileRemoved(file.path, file.urls);
+            if (outcome.kind == WipeOutcome::Kind::Removed) {
+                tally.FileRemoved(file);
+            } else {
+                tally.FileVanished(file);
+            }
             for (const std::string& url : file.urls) list.DeleteEntry(url);
         }
         if (StopRequested) { stopped = true; break; }
@@ -186,10 +289,40 @@ void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices
     guard.CloseProgress();
     // The history the analysis collected goes once every file had its turn; after STOP it
     // waits for the next run, like the files that were not reached.
-    if (!stopped) {
-        tally.HistoryDeleted(list.PendingHistory());
-        list.DeletePendingHistory();
+    if (stopped) return CleanEnding::Stopped;
+    tally.HistoryDeleted(list.PendingHistory());
+    list.DeletePendingHistory();
+    return CleanEnding::Finished;
+}
+
+}  // namespace
+
+std::uint64_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TracePreview PreviewTraces(CleanRunServices& services) {
+    TracePreview preview;
+    TMyIECacheList list(services.cache);
+    const CacheBoundary boundary(services.files, services.cacheFolders);
+    Analyse(services, list, boundary, preview.plan, false);
+    preview.history = list.PendingHistory();
+    return preview;
+}
+
+void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices& services, CleanResult* result) {
+    CleanResult local;
+    RunTally tally(result ? *result : local, services.clock);
+    RemovalPlan plan;
+    CleanEnding ending = CleanEnding::Failed;
+    try {
+        ending = Run(caption, interactive, services, tally, plan);
+    } catch (...) {
+        tally.Finish(CleanEnding::Failed, plan);
+        throw;
     }
+    tally.Finish(ending, plan);
 }
 
 }  // namespace brisora

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/CleanResult.h"
 #include "engine/CleanRunWindows.h"
 #include "engine/RemovalPlan.h"
 #include "platform/FileSystem.h"
@@ -14,6 +16,9 @@
 #include "store/Options.h"
 
 namespace brisora {
+
+// Milliseconds from a fixed point of the steady clock.
+std::uint64_t SteadyMilliseconds();
 
 // What one run works with. The windows are asked to show something only in interactive runs;
 // their Wait is the pause before each file in every run.
@@ -25,17 +30,8 @@ struct CleanRunServices {
     std::function<void(TBlackList&)> loadBlackList;  // LoadBlackList of the program's file
     // The URL cache's own folders (UrlCacheFolders): no file outside them is written or deleted.
     std::vector<std::string> cacheFolders;
-};
-
-// What a run did, for callers that report it (the program itself shows nothing). Each file
-// and entry counts once, however many black-list entries listed it.
-struct CleanRunReport {
-    std::size_t filesRemoved = 0;        // wiped, or found already gone at their turn
-    std::size_t filesLeft = 0;           // left by the plan (outside the cache's folders, not a
-                                         // file), or still on disk after their turn (held,
-                                         // denied): entries kept
-    std::size_t entriesDeleted = 0;      // cache entries of removed and of vanished files
-    std::size_t historyDeleted = 0;      // history entries handed to the cache for deletion
+    // The time a run takes is read from this; tests give a clock of their own.
+    std::function<std::uint64_t()> clock = SteadyMilliseconds;
 };
 
 // The analysis without side effects: what a run with these settings would remove and leave
@@ -48,8 +44,9 @@ TracePreview PreviewTraces(CleanRunServices& services);
 
 // Removes the traces of every black-listed site at its level, or all traces at the settings'
 // level. Errors other than the file-system failures a wipe swallows end the run after its
-// windows are closed, and reach the caller.
+// windows are closed, and reach the caller. `result`, when given, is filled on every way out:
+// a finished run, STOP, "No", and an error (then with what was done until it).
 void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices& services,
-                  CleanRunReport* report = nullptr);
+                  CleanResult* result = nullptr);
 
 }  // namespace brisora

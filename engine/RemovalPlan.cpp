@@ -14,6 +14,12 @@ const char* ReasonText(LeftBecause reason) {
             return "not a file";
         case LeftBecause::NotExamined:
             return "could not be examined";
+        case LeftBecause::InUse:
+            return "in use by another program";
+        case LeftBecause::AccessDenied:
+            return "access denied";
+        case LeftBecause::NotReached:
+            return "not reached: the clean was stopped";
     }
     return "could not be examined";
 }

@@ -1,6 +1,7 @@
 // Secure removal of one file at one of the five levels.
 #include "engine/WipeFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -72,53 +73,84 @@ private:
 
 // The size is 64-bit: files of 2 GiB or more are overwritten over their whole length.
 void OverwritePasses(IRemovalFile& file, std::uint64_t size, TSecLevel level, int passes,
-                     PassIndicator& indicator) {
+                     PassIndicator& indicator, std::uint64_t& overwritten) {
     auto buffer = std::make_unique<PassBuffer>();
     const std::uint64_t fullBlocks = size / WipeBufferSize;
     const std::size_t tail = static_cast<std::size_t>(size % WipeBufferSize);
     for (int pass = 1; pass <= passes; ++pass) {
         // Write and flush failures are ignored: the remaining passes still run.
+        std::uint64_t written = 0;
         file.SeekTo(0);
         for (std::uint64_t block = 0; block < fullBlocks; ++block) {
             FillPassBuffer(*buffer, level, pass);
-            file.Write(buffer->data(), WipeBufferSize);
+            if (file.Write(buffer->data(), WipeBufferSize)) written += WipeBufferSize;
         }
         if (tail > 0) {
             FillPassBuffer(*buffer, level, pass);
-            file.Write(buffer->data(), tail);
+            if (file.Write(buffer->data(), tail)) written += tail;
         }
         file.FlushToDisk();
+        overwritten = std::max(overwritten, written);
         indicator.PositionThenEventThenRepaint(pass);
     }
 }
 
-void DeleteAndClose(IRemovalFile& file) {
-    file.Delete();
+using Kind = WipeOutcome::Kind;
+
+Kind KindOf(FileFailure failure) {
+    switch (failure) {
+        case FileFailure::Missing:
+            return Kind::Vanished;
+        case FileFailure::InUse:
+            return Kind::InUse;
+        case FileFailure::NotAFile:
+            return Kind::NotAFile;
+        case FileFailure::Denied:
+            break;
+    }
+    return Kind::Denied;
+}
+
+Kind DeleteAndClose(IRemovalFile& file) {
+    const bool deleted = file.Delete();
     file.Close();
+    return deleted ? Kind::Removed : Kind::Denied;
 }
 
 // The file opened, found inside the cache and with its attributes reset; null (closed) when it
 // vanished, is denied, or lies outside the cache's folders or behind a link or "..": such a
-// file is left exactly as it is.
+// file is left exactly as it is, and `refused` says why.
 std::unique_ptr<IRemovalFile> OpenInsideCache(IFileSystem& fs, const CacheBoundary& boundary,
-                                              const std::string& path) {
-    std::unique_ptr<IRemovalFile> file = fs.OpenForRemoval(path);
-    if (!file || !boundary.Admits(path, *file) || !file->ResetAttributes()) return nullptr;
+                                              const std::string& path, Kind& refused) {
+    FileFailure failure = FileFailure::Denied;
+    std::unique_ptr<IRemovalFile> file = fs.OpenForRemoval(path, &failure);
+    if (!file) {
+        refused = KindOf(failure);
+        return nullptr;
+    }
+    if (!boundary.Admits(path, *file)) {
+        refused = Kind::OutsideCache;
+        return nullptr;
+    }
+    if (!file->ResetAttributes()) {
+        refused = Kind::Denied;
+        return nullptr;
+    }
     return file;
 }
 
 void WipeOrDelete(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
-                  PassIndicator& indicator, TSecLevel level) {
+                  PassIndicator& indicator, TSecLevel level, WipeOutcome& outcome) {
     const int passes = PassCount(level);
     indicator.Start(passes);
-    std::unique_ptr<IRemovalFile> file = OpenInsideCache(fs, boundary, path);
+    std::unique_ptr<IRemovalFile> file = OpenInsideCache(fs, boundary, path, outcome.kind);
     if (!file) {
         indicator.PositionThenEventThenRepaint(passes);
         return;
     }
     const std::optional<std::uint64_t> size = fs.FindFileSize(path);
     if (level == slDelete) {
-        DeleteAndClose(*file);
+        outcome.kind = DeleteAndClose(*file);
         indicator.PositionThenRepaintThenEvent(1);
         return;
     }
@@ -126,18 +158,22 @@ void WipeOrDelete(IFileSystem& fs, const CacheBoundary& boundary, const std::str
     if (link.isReparsePoint || link.linkCount > 1) {
         // Overwriting would reach data that lives on under another name (the link's target,
         // the other hard links): remove only this name.
-        DeleteAndClose(*file);
+        outcome.kind = DeleteAndClose(*file);
         indicator.PositionThenRepaintThenEvent(passes);
         return;
     }
     // Held by a program that doesn't share writing, or denied: the file stays as it is.
-    if (!file->OpenForWriting()) return;
+    FileFailure failure = FileFailure::Denied;
+    if (!file->OpenForWriting(&failure)) {
+        outcome.kind = KindOf(failure);
+        return;
+    }
     try {
-        OverwritePasses(*file, size.value_or(0), level, passes, indicator);
+        OverwritePasses(*file, size.value_or(0), level, passes, indicator, outcome.bytesOverwritten);
     } catch (...) {
         // No memory for the buffer, or a failing progress window: the file is still removed.
     }
-    DeleteAndClose(*file);
+    outcome.kind = DeleteAndClose(*file);
 }
 
 }  // namespace
@@ -167,14 +203,16 @@ void FillPassBuffer(PassBuffer& buffer, TSecLevel level, int pass) {
     }
 }
 
-void WipeFile(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
-              IProgressBar* passBar, IUserInterfacePump* ui, bool showProgress, TSecLevel level) {
+WipeOutcome WipeFile(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
+                     IProgressBar* passBar, IUserInterfacePump* ui, bool showProgress, TSecLevel level) {
     PassIndicator indicator(passBar, ui, showProgress);
+    WipeOutcome outcome;
     try {
-        WipeOrDelete(fs, boundary, path, indicator, EffectiveSecLevel(level));
+        WipeOrDelete(fs, boundary, path, indicator, EffectiveSecLevel(level), outcome);
     } catch (...) {
-        // Removal reports nothing to its caller; the file may simply stay.
+        // Nothing escapes a removal; the caller looks at the disk to tell whether the file stayed.
     }
+    return outcome;
 }
 
 }  // namespace brisora

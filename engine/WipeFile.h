@@ -1,5 +1,6 @@
 // Secure removal of one file: overwrite it in place as often as its level asks, force every
-// pass to the disk, then delete it. Reports nothing and raises nothing.
+// pass to the disk, then delete it. Shows the user nothing and raises nothing; it only tells its
+// caller how it went.
 #pragma once
 
 #include <array>
@@ -24,10 +25,26 @@ int PassCount(TSecLevel level);
 // draws 4096 bytes from the process-wide generator.
 void FillPassBuffer(PassBuffer& buffer, TSecLevel level, int pass);
 
+// How one file's removal went. A file-system failure is an outcome here, never an error.
+struct WipeOutcome {
+    enum class Kind {
+        Removed,       // overwritten as its level asks (a link: only its name) and deleted
+        InUse,         // another program holds it; nothing was written
+        Denied,        // access denied on opening, resetting, writing access or deleting
+        OutsideCache,  // the boundary refused the opened file; nothing was written
+        Vanished,      // nothing lay at the name any more
+        NotAFile,      // a folder, a device or a pipe by now
+    };
+    Kind kind = Kind::Denied;
+    // The file's bytes that were overwritten, each byte once however many passes wrote it (the
+    // most any one pass wrote); a plain delete or a link's removal overwrites none.
+    std::uint64_t bytesOverwritten = 0;
+};
+
 // Wipes and deletes `path` only when `boundary` admits the opened file; otherwise nothing is
 // written or deleted. `passBar` and `ui` are driven only when `showProgress` is set (either
 // may be null).
-void WipeFile(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
+WipeOutcome WipeFile(IFileSystem& fs, const CacheBoundary& boundary, const std::string& path,
               IProgressBar* passBar, IUserInterfacePump* ui, bool showProgress, TSecLevel level);
 
 }  // namespace brisora

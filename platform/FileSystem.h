@@ -18,6 +18,14 @@ struct FileLinkInfo {
     std::uint32_t linkCount = 1;
 };
 
+// Why the system would not open a file for its removal, or not let it be written.
+enum class FileFailure {
+    Missing,   // nothing lies at the name (any more)
+    InUse,     // another program holds it without sharing what the removal needs
+    Denied,    // access denied, or any other refusal
+    NotAFile,  // a folder, a device or a pipe
+};
+
 // A file opened for its removal. Every step after the open acts on this open file, never on
 // its name again, so the file that was checked is the file that is written and deleted.
 // Closed when destroyed if not closed before.
@@ -31,8 +39,9 @@ public:
     // Clears read-only, hidden, system and archive; the time stamps stay.
     virtual bool ResetAttributes() = 0;
     // Adds write access to this open file, sharing reading and writing. False when it can't
-    // be written (held by a program that doesn't share writing, access denied).
-    virtual bool OpenForWriting() = 0;
+    // be written (held by a program that doesn't share writing, access denied); `why`, when
+    // given, then says which.
+    virtual bool OpenForWriting(FileFailure* why = nullptr) = 0;
     virtual bool SeekTo(std::uint64_t offset) = 0;
     virtual bool Write(const std::uint8_t* data, std::size_t count) = 0;
     virtual bool FlushToDisk() = 0;
@@ -65,8 +74,9 @@ public:
     virtual std::optional<std::uint64_t> FindFileSize(const std::string& path) = 0;
     // Opens an existing file (never a folder or a device) with the access its removal needs,
     // sharing reading, writing and deletion, without following a reparse point at its last
-    // component. Read-only files open too. Null when it can't be opened.
-    virtual std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) = 0;
+    // component. Read-only files open too. Null when it can't be opened; `why`, when given,
+    // then says why.
+    virtual std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why = nullptr) = 0;
     // True for an existing file (not a directory).
     virtual bool FileExists(const std::string& path) = 0;
     // What lies at `path`, opened the way OpenForRemoval opens it (a link at the last component

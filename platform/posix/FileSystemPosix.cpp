@@ -16,6 +16,25 @@ namespace {
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+FileFailure FailureOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileFailure::Missing;
+        case ETXTBSY:
+        case EBUSY:
+            return FileFailure::InUse;
+        case EISDIR:
+            return FileFailure::NotAFile;
+        default:
+            return FileFailure::Denied;
+    }
+}
+
+void Tell(FileFailure* why, FileFailure failure) {
+    if (why) *why = failure;
+}
+
 class RemovalFilePosix final : public IRemovalFile {
 public:
     // `fd` is -1 for a symbolic link, which is never opened: only its name can be removed.
@@ -32,10 +51,14 @@ public:
         struct stat info {};
         return fstat(fd_, &info) == 0 && fchmod(fd_, info.st_mode | S_IWUSR) == 0;
     }
-    bool OpenForWriting() override {
-        if (fd_ < 0) return false;
+    bool OpenForWriting(FileFailure* why) override {
+        if (fd_ < 0) {
+            Tell(why, FileFailure::Denied);
+            return false;
+        }
         // Through the descriptor's own entry: the same file, whatever its name means by now.
         writer_ = open(DescriptorPath(fd_).c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer_ < 0) Tell(why, FailureOf(errno));
         return writer_ >= 0;
     }
     bool SeekTo(std::uint64_t offset) override {
@@ -63,7 +86,7 @@ private:
 class FileSystemPosix final : public IFileSystem {
 public:
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
-    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why) override;
     bool FileExists(const std::string& path) override;
     PathInspection Inspect(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
@@ -88,19 +111,22 @@ std::optional<std::uint64_t> FileSystemPosix::FindFileSize(const std::string& pa
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::unique_ptr<IRemovalFile> FileSystemPosix::OpenForRemoval(const std::string& path) {
+std::unique_ptr<IRemovalFile> FileSystemPosix::OpenForRemoval(const std::string& path, FileFailure* why) {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever. O_NOFOLLOW refuses
     // a symbolic link (ELOOP): it stands for a reparse point whose name alone may go.
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
         struct stat info {};
         if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
             return std::make_unique<RemovalFilePosix>(path, -1, FileLinkInfo{true, 1});
+        Tell(why, FailureOf(error));
         return nullptr;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // a folder, a FIFO, a device
         close(fd);
+        Tell(why, FileFailure::NotAFile);
         return nullptr;
     }
     return std::make_unique<RemovalFilePosix>(path, fd,

@@ -77,6 +77,24 @@ std::wstring Widened(const std::string& text) {
     return wide;
 }
 
+FileFailure FailureOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return FileFailure::Missing;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE:
+            return FileFailure::InUse;
+        default:
+            return FileFailure::Denied;
+    }
+}
+
+void Tell(FileFailure* why, FileFailure failure) {
+    if (why) *why = failure;
+}
+
 class RemovalFileWin32 final : public IRemovalFile {
 public:
     explicit RemovalFileWin32(UniqueFileHandle handle) : handle_(std::move(handle)) {}
@@ -94,11 +112,17 @@ public:
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         return handle_ && SetFileInformationByHandle(handle_.get(), FileBasicInfo, &basic, sizeof basic);
     }
-    bool OpenForWriting() override {
-        if (!handle_) return false;
+    bool OpenForWriting(FileFailure* why) override {
+        if (!handle_) {
+            Tell(why, FileFailure::Denied);
+            return false;
+        }
         // ReOpenFile opens the very file of the checked handle, not whatever the name means now.
         HANDLE writer = ReOpenFile(handle_.get(), GENERIC_WRITE, ShareAll, 0);
-        if (writer == INVALID_HANDLE_VALUE) return false;
+        if (writer == INVALID_HANDLE_VALUE) {
+            Tell(why, FailureOf(GetLastError()));
+            return false;
+        }
         writer_.reset(writer);
         return true;
     }
@@ -136,7 +160,7 @@ private:
 class FileSystemWin32 final : public IFileSystem {
 public:
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
-    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why) override;
     bool FileExists(const std::string& path) override;
     PathInspection Inspect(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
@@ -159,15 +183,21 @@ std::optional<std::uint64_t> FileSystemWin32::FindFileSize(const std::string& pa
     return (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
 }
 
-std::unique_ptr<IRemovalFile> FileSystemWin32::OpenForRemoval(const std::string& path) {
+std::unique_ptr<IRemovalFile> FileSystemWin32::OpenForRemoval(const std::string& path, FileFailure* why) {
     // Attribute and delete access open a read-only file too. FILE_FLAG_OPEN_REPARSE_POINT opens
     // a link itself on Windows (Wine follows a Unix symlink all the same: the boundary check
     // catches that through the final path). Without FILE_FLAG_BACKUP_SEMANTICS a folder fails.
     HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | DELETE,
                                 ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) {
+        Tell(why, FailureOf(GetLastError()));
+        return nullptr;
+    }
     UniqueFileHandle owned(handle);
-    if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;  // a device or a pipe
+    if (GetFileType(handle) != FILE_TYPE_DISK) {  // a device or a pipe
+        Tell(why, FileFailure::NotAFile);
+        return nullptr;
+    }
     return std::make_unique<RemovalFileWin32>(std::move(owned));
 }
 

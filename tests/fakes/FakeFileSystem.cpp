@@ -28,10 +28,11 @@ public:
         file.readOnly = false;
         return true;
     }
-    bool OpenForWriting() override {
+    bool OpenForWriting(FileFailure* why = nullptr) override {
         fs_.Record("OpenForWriting");
         const FakeFile& file = fs_.File(path_);
         writable_ = !file.readOnly && !file.lockedForWriting;
+        if (!writable_ && why) *why = file.lockedForWriting ? FileFailure::InUse : FileFailure::Denied;
         return writable_;
     }
     bool SeekTo(std::uint64_t offset) override {
@@ -130,10 +131,21 @@ std::optional<std::uint64_t> FakeFileSystem::FindFileSize(const std::string& pat
     return found->second.size;
 }
 
-std::unique_ptr<IRemovalFile> FakeFileSystem::OpenForRemoval(const std::string& path) {
+std::unique_ptr<IRemovalFile> FakeFileSystem::OpenForRemoval(const std::string& path, FileFailure* why) {
     Record("Open");
     auto found = files_.find(path);
-    if (found == files_.end() || found->second.lockedForRemoval) return nullptr;
+    if (found != files_.end() && found->second.vanishesAtOpen) {
+        files_.erase(found);
+        found = files_.end();
+    }
+    FileFailure failure = FileFailure::Missing;
+    if (found == files_.end() && folders_.count(path)) failure = FileFailure::NotAFile;
+    if (found != files_.end() && found->second.lockedForRemoval) failure = FileFailure::InUse;
+    if (found != files_.end() && found->second.denyOpening) failure = FileFailure::Denied;
+    if (found == files_.end() || found->second.lockedForRemoval || found->second.denyOpening) {
+        if (why) *why = failure;
+        return nullptr;
+    }
     return std::make_unique<FakeRemovalFile>(*this, path);
 }
 

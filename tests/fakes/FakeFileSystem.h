@@ -31,6 +31,8 @@ struct FakeFile {
     bool failWrites = false;
     bool failFlushes = false;
     bool denyInspection = false;  // its attributes can't be read (access denied)
+    bool denyOpening = false;     // opening it for removal is denied
+    bool vanishesAtOpen = false;  // another program deletes it just before the removal opens it
 };
 
 class FakeFileSystem : public IFileSystem {
@@ -59,7 +61,7 @@ public:
     std::vector<std::string>* sharedLog = nullptr;
 
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override;
-    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override;
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why = nullptr) override;
     bool FileExists(const std::string& path) override;
     PathInspection Inspect(const std::string& path) override;
     // Relative paths lie below C:\work; a slash counts as a backslash.

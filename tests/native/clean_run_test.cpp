@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CleanRun.h"
@@ -26,9 +28,9 @@ class PathLoggingFileSystem : public IFileSystem {
 public:
     PathLoggingFileSystem(FakeFileSystem& inner, std::vector<std::string>& log) : inner_(inner), log_(log) {}
     std::optional<std::uint64_t> FindFileSize(const std::string& path) override { return inner_.FindFileSize(path); }
-    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override {
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why) override {
         log_.push_back("Wipe " + path);
-        return inner_.OpenForRemoval(path);
+        return inner_.OpenForRemoval(path, why);
     }
     bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
     PathInspection Inspect(const std::string& path) override { return inner_.Inspect(path); }
@@ -66,13 +68,13 @@ public:
         cache.AddContent(url, path);
         files.AddFile(path, "x");
     }
-    void Run(bool interactive, CleanRunReport* report = nullptr) {
+    void Run(bool interactive, CleanResult* report = nullptr) {
         CleanRunServices services{cache, loggingFiles, windows, options,
                                   [this](TBlackList& list) {
                                       for (const auto& item : blackList)
                                           list.push_back(std::make_unique<TBlackListItem>(*item));
                                   },
-                                  cacheFolders};
+                                  cacheFolders, clock};
         RemoveTraces("Removing traces...", interactive, services, report);
     }
     // The paths in the order they were wiped.
@@ -101,6 +103,7 @@ public:
     TOptions options;
     TBlackList blackList;
     std::vector<std::string> cacheFolders{"C:\\"};  // the whole fake drive is the cache
+    std::function<std::uint64_t()> clock = SteadyMilliseconds;
 };
 
 // Lengths 5, 7, 7, 3, 7 in the order the cache delivers them. The quicksort leaves the three
@@ -210,7 +213,7 @@ TEST_F(CleanRunTest, AFileSelectedByTwoSitesIsWipedAtTheStrongerLevelAndCountedO
         t.cache.AddHistory("Visited: user@http://abc.def/");
         t.blackList.push_back(Site("abc", strongerFirst ? slTwoPass : slZeroWipe, true, true));
         t.blackList.push_back(Site("def", strongerFirst ? slZeroWipe : slTwoPass, true, true));
-        CleanRunReport report;
+        CleanResult report;
 
         t.Run(true, &report);
 
@@ -234,7 +237,7 @@ TEST_F(CleanRunTest, AFileOutsideTheCacheFoldersStaysWithItsEntry) {
     cache.AddContent("http://abc/outside", outside);
     files.AddFile(outside, "keep me");
     blackList.push_back(Site("abc", slDoD));
-    CleanRunReport report;
+    CleanResult report;
 
     Run(false, &report);
 
@@ -334,7 +337,7 @@ TEST_F(CleanRunTest, HistoryAloneIsDeletedWithoutConfirmation) {
     cache.AddHistory("Visited: user@http://abc/");
     cache.AddHistory("Visited: user@http://other/");
     blackList.push_back(Site("abc", slDoD, false, true));
-    CleanRunReport report;
+    CleanResult report;
 
     Run(true, &report);
 
@@ -358,7 +361,7 @@ TEST_F(CleanRunTest, AFileStillOnDiskAfterItsWipeKeepsItsCacheEntry) {
     AddCached("C:\\free.htm", "http://abc/free");
     files.File("C:\\held.htm").lockedForWriting = true;
     blackList.push_back(Site("abc", slZeroWipe));
-    CleanRunReport report;
+    CleanResult report;
 
     Run(false, &report);
 
@@ -510,7 +513,7 @@ TEST_F(CleanRunTest, PreviewConfirmationAndRunAgreeOnEveryFile) {
                               cacheFolders};
 
     const RemovalPlan plan = PreviewTraces(services).plan;
-    CleanRunReport report;
+    CleanResult report;
     Run(true, &report);
 
     const std::vector<std::string> wiped = Wiped();
@@ -544,6 +547,143 @@ TEST_F(CleanRunTest, PreviewConfirmationAndRunAgreeOnEveryFile) {
     EXPECT_EQ(report.filesRemoved, 2u);
     EXPECT_EQ(report.filesLeft, 4u);
     EXPECT_EQ(report.entriesDeleted, 3u);  // the two removed files' and the vanished one's
+}
+
+// One run meets every outcome a file can have. Each file counts once, under one outcome, and
+// each cache entry once, however many sites and entries name it.
+TEST_F(CleanRunTest, TheResultCountsEachFileOnceUnderItsOutcome) {
+    cacheFolders = {"C:\\cache"};
+    const auto add = [this](const std::string& name, const std::string& url, std::string content = "x") -> FakeFile& {
+        cache.AddContent(url, "C:\\cache\\" + name);
+        return files.AddFile("C:\\cache\\" + name, std::move(content));
+    };
+    add("r.htm", "http://abc.def/r", "12345");                // removed; both sites name it
+    cache.AddCookie("Cookie:user@abc/", "C:\\cache\\ck.txt");  // removed: a cookie
+    files.AddFile("C:\\cache\\ck.txt", "cc");
+    add("held.htm", "http://abc/held").lockedForWriting = true;  // in use, under two entries
+    cache.AddContent("http://def/held-again", "C:\\cache\\held.htm");
+    add("busy2.htm", "http://abc/busy").lockedForRemoval = true;  // in use
+    add("denied.htm", "http://abc/denied").denyOpening = true;    // access denied
+    add("vanish.htm", "http://abc/vanish").vanishesAtOpen = true; // gone by its turn
+    add("moved-out.htm", "http://abc/moved");                     // refused at its turn
+    add("linked.htm", "http://abc/linked").finalPath = "D:\\docs\\linked.txt";  // refused by the plan
+    cache.AddContent("http://abc/folder", "C:\\cache\\folder.htm");             // not a file
+    files.AddFolder("C:\\cache\\folder.htm");
+    add("zzz-not-reached-longest.htm", "http://abc/late");  // its turn comes last: STOP before it
+    blackList.push_back(Site("abc", slZeroWipe, true, false, true));
+    blackList.push_back(Site("def", slTwoPass));
+    blackList.push_back(Site("qqq", slDoD));  // no traces: not one of the sites
+    windows.onFileTurn = [this](std::size_t c, std::size_t n) {
+        // The analysis is over: the name now leads out of the cache.
+        files.File("C:\\cache\\moved-out.htm").finalPath = "D:\\moved-out.htm";
+        if (c == n) StopRequested = true;
+    };
+    std::uint64_t now = 1000;
+    clock = [&now] { return std::exchange(now, now + 250); };
+    CleanResult result;
+
+    Run(false, &result);
+
+    EXPECT_EQ(result.filesRemoved, 2u);
+    EXPECT_EQ(result.cookiesRemoved, 1u);
+    EXPECT_EQ(result.CachedFilesRemoved(), 1u);
+    EXPECT_EQ(result.historyDeleted, 0u);  // STOP: the history waits for the next clean
+    EXPECT_EQ(result.bytesOverwritten, 7u);  // each byte once, however many passes
+    EXPECT_EQ(result.levelsUsed, (1u << slZeroWipe) | (1u << slTwoPass));
+    EXPECT_EQ(result.sites, 2u);
+    EXPECT_EQ(result.milliseconds, 250u);
+    EXPECT_EQ(result.ending, CleanEnding::Stopped);
+    EXPECT_EQ(result.filesVanished, 1u);
+    EXPECT_EQ(result.entriesDeleted, 3u);  // the removed files' and the vanished one's
+    EXPECT_EQ(result.Left(LeftBecause::InUse), 2u);
+    EXPECT_EQ(result.Left(LeftBecause::AccessDenied), 1u);
+    EXPECT_EQ(result.Left(LeftBecause::OutsideCache), 2u);
+    EXPECT_EQ(result.Left(LeftBecause::NotAFile), 1u);
+    EXPECT_EQ(result.Left(LeftBecause::NotExamined), 0u);
+    EXPECT_EQ(result.Left(LeftBecause::NotReached), 1u);
+    EXPECT_EQ(result.filesLeft, 7u);
+    EXPECT_EQ(result.entriesKept, 8u);  // the held file keeps both of its entries
+    EXPECT_TRUE(cache.Contains("http://def/held-again"));
+    EXPECT_EQ(files.File("C:\\cache\\moved-out.htm").content, "x");
+}
+
+// With every trace, the sites are the distinct host names of what was removed.
+TEST_F(CleanRunTest, AllTracesCountsTheDistinctHostsOfTheRemovedTraces) {
+    AddCached("C:\\a.htm", "http://www.one.test/a");
+    AddCached("C:\\b.htm", "http://one.test/b");
+    cache.AddCookie("Cookie:user@two.test/", "C:\\c.txt");
+    files.AddFile("C:\\c.txt", "c");
+    AddCached("C:\\held.htm", "http://three.test/held");  // left: its host isn't counted
+    files.File("C:\\held.htm").lockedForRemoval = true;
+    options.RemoveAll = true;
+    CleanResult result;
+
+    Run(false, &result);
+
+    EXPECT_EQ(result.filesRemoved, 3u);
+    EXPECT_EQ(result.sites, 2u);
+}
+
+TEST_F(CleanRunTest, AnEmptyCleanIsAResultToo) {
+    blackList.push_back(Site("abc", slDoD, true, true, true));
+    CleanResult result;
+    result.filesRemoved = 9;  // whatever it held before is replaced
+
+    Run(false, &result);
+
+    EXPECT_TRUE(result.NothingFound());
+    EXPECT_EQ(result.filesRemoved, 0u);
+    EXPECT_EQ(result.sites, 0u);
+    EXPECT_EQ(result.ending, CleanEnding::Finished);
+}
+
+// Every way out of a run fills the result: what was removed, and the files that never had
+// their turn, left for the next clean.
+TEST_F(CleanRunTest, EveryWayOutOfARunFillsTheResult) {
+    struct Row {
+        const char* name;
+        std::function<void(CleanRunTest&)> arrange;
+        CleanEnding ending;
+        std::size_t removed;
+    };
+    const Row rows[] = {
+        {"finished", [](CleanRunTest&) {}, CleanEnding::Finished, 2},
+        {"No", [](CleanRunTest& t) { t.windows.confirmAnswer = false; }, CleanEnding::Declined, 0},
+        {"STOP", [](CleanRunTest& t) {
+             t.windows.onCall = [](const std::string& line) {
+                 if (line == "Text Removing 2 of 2 files") StopRequested = true;
+             };
+         }, CleanEnding::Stopped, 1},
+        {"error", [](CleanRunTest& t) {
+             t.windows.onCall = [](const std::string& line) {
+                 if (line == "Text Removing 2 of 2 files") throw std::runtime_error("window gone");
+             };
+         }, CleanEnding::Failed, 1},
+        {"no progress window", [](CleanRunTest& t) { t.windows.progressWindowCanOpen = false; }, CleanEnding::Failed, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        struct Probe : CleanRunTest {
+            void TestBody() override {}
+        } t;
+        t.AddCached("C:\\a.htm", "http://abc/a");
+        t.AddCached("C:\\bb.htm", "http://abc/b");
+        t.blackList.push_back(Site("abc", slZeroWipe));
+        row.arrange(t);
+        CleanResult result;
+
+        try {
+            t.Run(true, &result);
+        } catch (const std::runtime_error&) {
+            EXPECT_EQ(row.ending, CleanEnding::Failed);
+        }
+
+        EXPECT_EQ(result.ending, row.ending);
+        EXPECT_EQ(result.filesRemoved, row.removed);
+        EXPECT_EQ(result.Left(LeftBecause::NotReached), 2 - row.removed);
+        EXPECT_EQ(result.filesLeft, 2 - row.removed);
+        EXPECT_EQ(result.sites, row.removed > 0 ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ const std::string Folder = "C:\\cache";
 const std::string Path = "C:\\cache\\a.gif";
 
 // Every wipe here may act inside the one cache folder.
-void Wipe(FakeFileSystem& fs, const std::string& path, IProgressBar* bar, IUserInterfacePump* ui,
-          bool showProgress, TSecLevel level) {
-    WipeFile(fs, CacheBoundary(fs, {Folder}), path, bar, ui, showProgress, level);
+WipeOutcome Wipe(FakeFileSystem& fs, const std::string& path, IProgressBar* bar, IUserInterfacePump* ui,
+                 bool showProgress, TSecLevel level) {
+    return WipeFile(fs, CacheBoundary(fs, {Folder}), path, bar, ui, showProgress, level);
 }
 
 // The generator as defined, step by step, independent of the fills under test.
@@ -222,6 +222,51 @@ TEST(WipeFile, EarlyExitsWriteNothing) {
         if (c.stays) {
             EXPECT_EQ(fs.File(c.path).content, "data");
         }
+    }
+}
+
+// The wipe shows nothing, but tells its caller why a file stayed and how much it overwrote.
+TEST(WipeFile, TellsHowTheRemovalWent) {
+    using Kind = WipeOutcome::Kind;
+    struct Case {
+        const char* name;
+        void (*prepare)(FakeFileSystem&);
+        TSecLevel level;
+        Kind kind;
+        std::uint64_t bytes;
+    };
+    const Case cases[] = {
+        {"overwritten", [](FakeFileSystem& fs) { fs.AddFile(Path, std::string(5000, 'x')); }, slDoD, Kind::Removed, 5000},
+        {"plain delete", [](FakeFileSystem& fs) { fs.AddFile(Path, "data"); }, slDelete, Kind::Removed, 0},
+        {"a link's name", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").isReparsePoint = true; }, slDoD,
+         Kind::Removed, 0},
+        {"writes failing", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").failWrites = true; }, slDoD,
+         Kind::Removed, 0},
+        {"vanished", [](FakeFileSystem&) {}, slDoD, Kind::Vanished, 0},
+        {"held without delete sharing", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").lockedForRemoval = true; },
+         slDoD, Kind::InUse, 0},
+        {"held without write sharing", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").lockedForWriting = true; },
+         slTwoPass, Kind::InUse, 0},
+        {"opening denied", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").denyOpening = true; }, slDoD,
+         Kind::Denied, 0},
+        {"attributes denied", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").denyAttributes = true; }, slDoD,
+         Kind::Denied, 0},
+        {"deletion refused", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").lockedForWriting = true; }, slDelete,
+         Kind::Denied, 0},
+        {"out of the cache", [](FakeFileSystem& fs) { fs.AddFile(Path, "data").finalPath = "D:\\notes.txt"; }, slDoD,
+         Kind::OutsideCache, 0},
+        {"a folder", [](FakeFileSystem& fs) { fs.AddFolder(Path); }, slDoD, Kind::NotAFile, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem fs;
+        c.prepare(fs);
+
+        const WipeOutcome outcome = Wipe(fs, Path, nullptr, nullptr, false, c.level);
+
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.bytesOverwritten, c.bytes);
+        EXPECT_EQ(fs.Exists(Path), c.kind != Kind::Removed && c.kind != Kind::Vanished && c.kind != Kind::NotAFile);
     }
 }
 

@@ -95,7 +95,7 @@ TEST(CacheBoundaryUnderWine, ACleanLeavesEveryFileOutsideTheCacheByteIdentical) 
     options.RemoveAll = true;
     options.SecLevel = slDoD;
     CleanRunServices services{PlatformUrlCache(), SystemFileSystem(), windows, options, nullptr, UrlCacheFolders()};
-    CleanRunReport report;
+    CleanResult report;
     StopRequested = false;
     RemoveTraces("Removing traces...", false, services, &report);
     StopRequested = true;

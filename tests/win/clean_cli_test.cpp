@@ -29,6 +29,13 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// stderr as text: the console's "\r\n" line ends read as "\n".
+std::string ErrText(const ToolRun& run) {
+    std::string text = run.err;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -187,6 +194,7 @@ TEST_F(CleanCliTest, CleanRemovesExactlyTheSelectedTracesAndLeavesEverythingElse
     const ToolRun run = RunProgram(cli, {"clean"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "4 files removed, 0 files left in place, 4 cache entries and 1 history entries deleted\n");
+    EXPECT_EQ(ErrText(run), "");
 
     std::map<std::string, bool> expectGone;
     for (const auto& [url, path] : seeded) expectGone[url] = false;
@@ -219,6 +227,8 @@ TEST_F(CleanCliTest, AFileHeldWithoutWriteSharingStaysWithItsCacheEntry) {
 
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_EQ(run.out, "3 files removed, 1 files left in place, 3 cache entries and 1 history entries deleted\n");
+    // Why it stayed, as a count: nothing on stderr names the file.
+    EXPECT_EQ(ErrText(run), "1 file left: in use by another program\n");
     EXPECT_EQ(ReadFile(path), before.at(path));
     EXPECT_TRUE(InCache(url));  // the next clean finds it again
     EXPECT_FALSE(InCache(UrlWith("alpha.test/logo.gif")));
@@ -442,6 +452,9 @@ TEST_F(CleanCliTest, PreviewListsExactlyWhatTheCleanRemovesAndLeaves) {
     EXPECT_EQ(clean.out, std::to_string(listedRemoved.size()) + " files removed, " +
                              std::to_string(listedLeft.size()) +
                              " files left in place, 1 cache entries and 0 history entries deleted\n");
+    EXPECT_EQ(ErrText(clean),
+              "2 files left: outside the browser's cache folders\n"
+              "1 file left: not a file\n");
     for (const Entry& entry : entries) {
         const bool removed = listedRemoved.count(entry.path) > 0;
         EXPECT_EQ(EntryExists(entry.url), !removed) << entry.path;

@@ -119,8 +119,8 @@ public:
     std::string ResolvedFolderPath(const std::string& folder) override { return real_.ResolvedFolderPath(folder); }
     bool SameName(const std::string& a, const std::string& b) override { return real_.SameName(a, b); }
     bool IsBelow(const std::string& path, const std::string& folder) override { return real_.IsBelow(path, folder); }
-    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path) override {
-        auto file = real_.OpenForRemoval(path);
+    std::unique_ptr<IRemovalFile> OpenForRemoval(const std::string& path, FileFailure* why) override {
+        auto file = real_.OpenForRemoval(path, why);
         if (!file) return nullptr;
         return std::make_unique<Reader>(std::move(file), path, passes);
     }
@@ -133,7 +133,7 @@ private:
         FileLinkInfo LinkInfo() override { return file_->LinkInfo(); }
         std::string FinalPath() override { return file_->FinalPath(); }
         bool ResetAttributes() override { return file_->ResetAttributes(); }
-        bool OpenForWriting() override { return file_->OpenForWriting(); }
+        bool OpenForWriting(FileFailure* why) override { return file_->OpenForWriting(why); }
         bool SeekTo(std::uint64_t offset) override { return file_->SeekTo(offset); }
         bool Write(const std::uint8_t* data, std::size_t count) override { return file_->Write(data, count); }
         bool FlushToDisk() override {
