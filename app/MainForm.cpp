@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/CleanOutcome.h"
 #include "dialogs/CleanRunWindowsWin32.h"
 #include "engine/CleanRun.h"
 #include "engine/StopFlag.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr UINT_PTR kTimerIE = 1;  // tmrIE
 constexpr UINT_PTR kMainWndProcId = 1;
+constexpr char kTrayHint[] = "Click to show, right-click for menu";
 
 HICON TrayImage(int index) {
     const int id = index == 0 ? IDI_TRAY_BUSY : IDI_TRAY_IDLE;
@@ -124,8 +126,8 @@ bool TfrmMain::OnInitDialog() {
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ApplicationIcon(16)));
 
     // The icon starts as the window's own; the tray images follow from the first clean on.
-    tray = std::make_unique<TTrayIcon>(Handle(), WM_TRAY_NOTIFY, ApplicationIcon(16),
-                                       "Click to show, right-click for menu");
+    tray = std::make_unique<TTrayIcon>(Handle(), WM_TRAY_NOTIFY, ApplicationIcon(16), kTrayHint);
+    ShowLastClean();
 
     ShowSettings();  // the check marks, and tmrIE at the stored period
 
@@ -206,11 +208,11 @@ LRESULT TfrmMain::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
             FBrowserSeen = true;
             return 0;
         case WM_BROWSER_CLOSED:
-            CleanHandler();
+            CleanHandler(false);
             FBrowserSeen = false;
             return 0;
         case WM_CLEAN_NOW:
-            CleanHandler();
+            CleanHandler(false);
             return 0;
         case WM_SHOW_WIZARD:
             ShowWizard();
@@ -240,9 +242,11 @@ LRESULT TfrmMain::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_TRAY_NOTIFY:
             if (!tray) return 0;
+            ShowLastClean();  // "today" may have become "yesterday" since
             switch (tray->EventOf(wParam, lParam)) {
                 case TTrayIcon::TEvent::Select: trayClick(); break;
                 case TTrayIcon::TEvent::Menu: trayRightClick(wParam); break;
+                case TTrayIcon::TEvent::BalloonClick: actShowMainWindowExecute(); break;
                 case TTrayIcon::TEvent::None: break;
             }
             return 0;
@@ -271,6 +275,14 @@ void TfrmMain::ShowSettings() {
     SetIETimer(Options.IEAutoDetection);
 }
 
+void TfrmMain::ShowLastClean() {
+    const std::string line = LastCleanLine(Options);
+    if (line == FLastCleanLine) return;
+    FLastCleanLine = line;
+    SetItemText(IDC_LAST_CLEAN, line);
+    if (tray) tray->SetTip(std::string(kTrayHint) + "\n" + line);
+}
+
 void TfrmMain::SetIETimer(bool enabled) {
     if (enabled && FIEInterval > 0)
         SetTimer(Handle(), kTimerIE, FIEInterval, nullptr);
@@ -288,7 +300,7 @@ void TfrmMain::DrainCleanRequests() {
     }
 }
 
-void TfrmMain::CleanHandler() {
+void TfrmMain::CleanHandler(bool userStarted) {
     if (FCleaning || FExiting) return;  // dropped, not queued; nothing starts once the program ends
     DrainCleanRequests();
     FApplication.Minimize();
@@ -309,6 +321,9 @@ void TfrmMain::CleanHandler() {
         SetCleaning(false);
         if (FCloseAfterClean) PostMessageA(Handle(), WM_CLOSE, 0, 0);
     };
+    CleanResult result;
+    CleanOccasion occasion{userStarted, false};
+    bool ran = false;  // a clean stopped before it began did nothing to tell of
     try {
         // Cleared before the first dispatch: a log-off or an "Exit" that comes while the clean
         // starts still stops it.
@@ -320,13 +335,19 @@ void TfrmMain::CleanHandler() {
             CleanRunServices services{SystemUrlCache(), SystemFileSystem(),           windows,
                                       Options,          [](TBlackList& list) { LoadBlackList(list); },
                                       UrlCacheFolders()};
-            RemoveTraces("Removing traces...", Options.ShowConfirms, services);
+            RemoveTraces("Removing traces...", Options.ShowConfirms, services, &result);
+            occasion.progressShown = windows.ProgressShown();
+            ran = true;
         }
     } catch (...) {
         endClean();
-        throw;
+        throw;  // its error box is all the user is told
     }
     endClean();
+    // After the run has ended and idle is restored; nothing shows once the program is ending.
+    if (!ran || !RecordLastClean(result, Options)) return;
+    ShowLastClean();
+    if (!FExiting && tray) PresentCleanResult(Handle(), *tray, result, occasion, Options);
 }
 
 void TfrmMain::CloseRequest() {
@@ -369,7 +390,7 @@ void TfrmMain::actCleanNowExecute() {
     ActivateWindow(FApplication.Handle(), true);
     FBusy = true;
     try {
-        CleanHandler();
+        CleanHandler(true);
     } catch (...) {
         FBusy = false;
         throw;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/BrowserWatcher.h"
@@ -67,7 +68,8 @@ private:
     void SetCleaning(bool value);
     void SetIETimer(bool enabled);
     void ShowSettings();
-    void CleanHandler();
+    void ShowLastClean();
+    void CleanHandler(bool userStarted);
     void CloseRequest();
     bool ModalWindowShowing();
     void OpenBlackListEditor(HWND owner);
@@ -91,7 +93,7 @@ private:
     // IWatcherHost: what a watcher tick needs of this window.
     void SetTimerEnabled(bool on) override { SetIETimer(on); }
     bool IEAutoDetection() const override;
-    void RunCleanHandler() override { CleanHandler(); }
+    void RunCleanHandler() override { CleanHandler(false); }
 
     TApplicationWindow& FApplication;
     IProcessList& FProcesses;
@@ -114,6 +116,7 @@ private:
     bool& FBusy = FWatch.FBusy;
     bool& FBrowserSeen = FWatch.FBrowserSeen;
     UINT FIEInterval = 0;
+    std::string FLastCleanLine;  // as shown, so that the tool tip changes only when it does
 };
 
 }  // namespace brisora

@@ -27,7 +27,7 @@ bool TCleanRunWindowsWin32::ConfirmSecureDelete(const std::string& fileList) {
 
 bool TCleanRunWindowsWin32::OpenProgressWindow(const std::string& caption) {
     FProgress = std::make_unique<TProgressWindow>();
-    if (FProgress->Open(caption)) return true;
+    if (FProgress->Open(caption)) return FProgressShown = true;
     FProgress.reset();
     return false;
 }

@@ -30,6 +30,8 @@ public:
 
     // The open progress window, or null (tests and the demo look at it).
     TProgressWindow* ProgressWindow() const { return FProgress.get(); }
+    // True once the run has shown its progress window: the run had a window of its own.
+    bool ProgressShown() const { return FProgressShown; }
 
 private:
     class TNoBar final : public IProgressBar {
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<TSplashWindow> FWait;
     std::unique_ptr<TProgressWindow> FProgress;
     TNoBar FNoBar;
+    bool FProgressShown = false;
 };
 
 }  // namespace brisora
