@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/SecLevel.h"
-#include "engine/RemovalPlan.h"
+#include "engine/LeftBecause.h"
 
 namespace brisora {
 

@@ -1,14 +1,12 @@
 // The clean run: analysis under the wait window, the confirmation, the removal loop.
 #include "engine/CleanRun.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
-#include <unordered_set>
 
+#include "engine/CleanTally.h"
 #include "engine/StopFlag.h"
 #include "engine/WipeFile.h"
-#include "platform/TextCase.h"
 
 namespace brisora {
 
@@ -83,111 +81,6 @@ std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, const Cach
     return deleteVanishedEntries ? dropped : 0;
 }
 
-bool IsCookieUrl(const std::string& url) { return AsciiLowerCase(url.substr(0, 7)) == "cookie:"; }
-
-// The host a trace's address names: "http://host/...", "Visited: user@http://host/...",
-// "Cookie:user@host/...".
-std::string HostOfTrace(const std::string& url) {
-    if (url.find("://") == std::string::npos) {
-        const std::size_t at = url.find('@');
-        return SiteNameFromUrl(at == std::string::npos ? url : url.substr(at + 1));
-    }
-    return SiteNameFromUrl(url);
-}
-
-// The result of one run, counted as it goes: each file, entry and history entry once.
-class RunTally {
-public:
-    RunTally(CleanResult& result, const std::function<std::uint64_t()>& clock)
-        : result_(result), clock_(clock), start_(clock ? clock() : 0) {
-        result_ = CleanResult{};
-    }
-
-    void SetSites(bool removeAll, std::vector<std::string> blackListSites) {
-        removeAll_ = removeAll;
-        blackListSites_ = std::move(blackListSites);
-    }
-    void VanishedEntries(std::size_t count) { result_.entriesDeleted += count; }
-    // The files a removal is planned for: each one that gets no turn counts as not reached.
-    void Planned(const std::vector<const PlannedFile*>& removals) {
-        for (const PlannedFile* file : removals) pending_.insert(file->path);
-    }
-    void FileRemoved(const PlannedFile& file) {
-        if (!Handled(file)) return;
-        ++result_.filesRemoved;
-        if (std::any_of(file.urls.begin(), file.urls.end(), IsCookieUrl)) ++result_.cookiesRemoved;
-        result_.levelsUsed |= 1u << EffectiveSecLevel(file.level);
-        EntriesGone(file.urls);
-        removedUrls_.insert(removedUrls_.end(), file.urls.begin(), file.urls.end());
-    }
-    void BytesOverwritten(std::uint64_t bytes) { result_.bytesOverwritten += bytes; }
-    void FileVanished(const PlannedFile& file) {
-        if (!Handled(file)) return;
-        ++result_.filesVanished;
-        EntriesGone(file.urls);
-    }
-    void FileLeft(const PlannedFile& file, LeftBecause reason) {
-        if (!Handled(file)) return;
-        ++result_.filesLeft;
-        ++result_.leftBecause[static_cast<std::size_t>(reason)];
-        for (const std::string& url : file.urls)
-            if (keptEntries_.insert(url).second) ++result_.entriesKept;
-    }
-    void HistoryDeleted(const std::vector<std::string>& urls) {
-        for (const std::string& url : urls) {
-            if (!history_.insert(url).second) continue;
-            ++result_.historyDeleted;
-            removedUrls_.push_back(url);
-        }
-    }
-
-    void Finish(CleanEnding ending, const RemovalPlan& plan) {
-        result_.ending = ending;
-        for (const PlannedFile& file : plan.files)
-            if (pending_.count(file.path)) FileLeft(file, LeftBecause::NotReached);
-        result_.sites = CountSites();
-        if (clock_) {
-            const std::uint64_t end = clock_();
-            result_.milliseconds = end >= start_ ? end - start_ : 0;
-        }
-    }
-
-private:
-    // True the first time a file is handled.
-    bool Handled(const PlannedFile& file) {
-        pending_.erase(file.path);
-        return handled_.insert(file.path).second;
-    }
-    void EntriesGone(const std::vector<std::string>& urls) {
-        for (const std::string& url : urls)
-            if (deletedEntries_.insert(url).second) ++result_.entriesDeleted;
-    }
-    std::size_t CountSites() const {
-        std::unordered_set<std::string> sites;
-        if (removeAll_) {
-            for (const std::string& url : removedUrls_) {
-                std::string host = HostOfTrace(url);
-                if (!host.empty()) sites.insert(std::move(host));
-            }
-            return sites.size();
-        }
-        for (const std::string& site : blackListSites_) {
-            const bool matched = std::any_of(removedUrls_.begin(), removedUrls_.end(),
-                                             [&](const std::string& url) { return UrlMatchesSite(url, site); });
-            if (matched) sites.insert(AsciiLowerCase(site));
-        }
-        return sites.size();
-    }
-
-    CleanResult& result_;
-    const std::function<std::uint64_t()>& clock_;
-    std::uint64_t start_;
-    bool removeAll_ = false;
-    std::vector<std::string> blackListSites_;
-    std::vector<std::string> removedUrls_;  // in memory only, for counting sites
-    std::unordered_set<std::string> pending_, handled_, deletedEntries_, keptEntries_, history_;
-};
-
 LeftBecause LeftReasonOf(WipeOutcome::Kind kind) {
     using Kind = WipeOutcome::Kind;
     switch (kind) {
@@ -207,7 +100,7 @@ LeftBecause LeftReasonOf(WipeOutcome::Kind kind) {
 }
 
 // The run itself; returns how it ended. The tally follows every step.
-CleanEnding Run(const std::string& caption, bool interactive, CleanRunServices& services, RunTally& tally,
+CleanEnding Run(const std::string& caption, bool interactive, CleanRunServices& services, CleanTally& tally,
                 RemovalPlan& plan) {
     ICleanRunWindows& windows = services.windows;
     RunWindowsGuard guard(windows, interactive);
@@ -313,7 +206,7 @@ TracePreview PreviewTraces(CleanRunServices& services) {
 
 void RemoveTraces(const std::string& caption, bool interactive, CleanRunServices& services, CleanResult* result) {
     CleanResult local;
-    RunTally tally(result ? *result : local, services.clock);
+    CleanTally tally(result ? *result : local, services.clock);
     RemovalPlan plan;
     CleanEnding ending = CleanEnding::Failed;
     try {

@@ -59,10 +59,12 @@ TEST_F(WipeOnDisk, ReadOnlyFileIsWipedAndDeleted) {
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     RecordingBar bar;
 
-    WipeFile(fs, boundary, path, &bar, &bar, true, slDoD);
+    const WipeOutcome outcome = WipeFile(fs, boundary, path, &bar, &bar, true, slDoD);
 
     EXPECT_FALSE(Exists(path));
     EXPECT_EQ(bar.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(outcome.kind, WipeOutcome::Kind::Removed);
+    EXPECT_EQ(outcome.bytesOverwritten, 5000u);
 }
 
 TEST_F(WipeOnDisk, FileHeldWithoutWriteSharingStaysUnchanged) {
@@ -73,20 +75,56 @@ TEST_F(WipeOnDisk, FileHeldWithoutWriteSharingStaysUnchanged) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-    WipeFile(fs, boundary, path, nullptr, nullptr, false, slTwoPass);
+    const WipeOutcome outcome = WipeFile(fs, boundary, path, nullptr, nullptr, false, slTwoPass);
 
     CloseHandle(holder);
     EXPECT_TRUE(Exists(path));
     EXPECT_EQ(ReadWholeFile(path), content);
+    EXPECT_EQ(outcome.kind, WipeOutcome::Kind::InUse);
     DeleteFileA(path.c_str());
+}
+
+// A holder that shares deletion but not writing: the open for removal succeeds, the write
+// access is what the system refuses.
+TEST_F(WipeOnDisk, FileHeldWithDeleteButWithoutWriteSharingIsInUse) {
+    const std::string path = dir + "locked-writes.dat";
+    const std::string content = Pattern(100);
+    WriteWholeFile(path, content);
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    const WipeOutcome outcome = WipeFile(fs, boundary, path, nullptr, nullptr, false, slZeroWipe);
+
+    CloseHandle(holder);
+    EXPECT_EQ(outcome.kind, WipeOutcome::Kind::InUse);
+    EXPECT_EQ(ReadWholeFile(path), content);
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(WipeOnDisk, AFileOutsideTheCacheIsRefused) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);  // beside the folder that stands in for the cache
+    const std::string outsideDir = std::string(temp) + "brisora-wipe-outside-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(outsideDir.c_str(), nullptr);
+    const std::string path = outsideDir + "\\notes.txt";
+    WriteWholeFile(path, "the user's own");
+
+    const WipeOutcome outcome = WipeFile(fs, boundary, path, nullptr, nullptr, false, slDoD);
+
+    EXPECT_EQ(outcome.kind, WipeOutcome::Kind::OutsideCache);
+    EXPECT_EQ(ReadWholeFile(path), "the user's own");
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(outsideDir.c_str());
 }
 
 TEST_F(WipeOnDisk, VanishedFileOnlyMovesTheIndicatorToItsEnd) {
     const std::string path = dir + "vanished.dat";
     RecordingBar bar;
 
-    WipeFile(fs, boundary, path, &bar, &bar, true, slTwoPass);
+    const WipeOutcome outcome = WipeFile(fs, boundary, path, &bar, &bar, true, slTwoPass);
 
+    EXPECT_EQ(outcome.kind, WipeOutcome::Kind::Vanished);
     EXPECT_FALSE(Exists(path));
     EXPECT_EQ(bar.range, 2);
     EXPECT_EQ(bar.positions, (std::vector<int>{0, 2}));
