@@ -3,6 +3,9 @@
 
 #include <sddl.h>
 #include <shellapi.h>
+#include <commctrl.h>
+
+#include <cwchar>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,68 @@ void ClickTrayIcon(HWND main) {
 void RightClickTrayIcon(HWND main) {
     PostMessageA(main, kWmTrayNotify, 0, WM_RBUTTONUP);
     PostMessageA(main, kWmTrayNotify, 0, MAKELPARAM(WM_CONTEXTMENU, 1));
+}
+
+namespace {
+
+// A tool tip's text lives in its own process: the request and the answer go through memory
+// allocated there.
+std::string RemoteToolTipText(HWND tip, UINT getMessage, bool title) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(tip, &process);
+    HANDLE handle = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!handle) return {};
+    constexpr SIZE_T kChars = 512;
+    auto* remote = static_cast<char*>(
+        VirtualAllocEx(handle, nullptr, sizeof(TTTOOLINFOW) + sizeof(TTGETTITLE) + kChars * sizeof(wchar_t),
+                       MEM_COMMIT, PAGE_READWRITE));
+    std::wstring text(kChars, L'\0');
+    if (remote) {
+        auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW) + sizeof(TTGETTITLE));
+        if (title) {
+            TTGETTITLE request{sizeof request, 0, static_cast<UINT>(kChars), remoteText};
+            WriteProcessMemory(handle, remote, &request, sizeof request, nullptr);
+            SendMessageW(tip, getMessage, 0, reinterpret_cast<LPARAM>(remote));
+        } else {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            WriteProcessMemory(handle, remote, &tool, sizeof tool, nullptr);
+            if (SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(remote))) {
+                ReadProcessMemory(handle, remote, &tool, sizeof tool, nullptr);
+                tool.lpszText = remoteText;
+                WriteProcessMemory(handle, remote, &tool, sizeof tool, nullptr);
+                SendMessageW(tip, getMessage, kChars, reinterpret_cast<LPARAM>(remote));
+            }
+        }
+        ReadProcessMemory(handle, remoteText, text.data(), kChars * sizeof(wchar_t), nullptr);
+        VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(handle);
+    text.resize(wcsnlen(text.c_str(), kChars));
+    std::string narrow(text.size() * 2 + 1, '\0');
+    narrow.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                                                          narrow.data(), static_cast<int>(narrow.size()), nullptr,
+                                                          nullptr)));
+    return narrow;
+}
+
+BOOL CALLBACK CollectBalloon(HWND window, LPARAM data) {
+    char cls[32] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    if (std::string(cls) != TOOLTIPS_CLASSA || !IsWindowVisible(window) ||
+        !(GetWindowLongA(window, GWL_STYLE) & TTS_BALLOON))
+        return TRUE;
+    reinterpret_cast<std::vector<std::string>*>(data)->push_back(RemoteToolTipText(window, TTM_GETTITLE, true) + "\n" +
+                                                                 RemoteToolTipText(window, TTM_GETTEXTW, false));
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::string> ShownNotifications() {
+    std::vector<std::string> shown;
+    EnumWindows(CollectBalloon, reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 namespace {

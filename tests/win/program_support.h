@@ -21,6 +21,10 @@ inline constexpr int kIdCleanNow = 210, kIdShowSiteList = 211, kIdShowPrefs = 21
 void ClickTrayIcon(HWND main);
 void RightClickTrayIcon(HWND main);
 
+// The notifications the shell shows now (Wine's tray draws each as a balloon tool tip in its
+// own process): "title\ntext" of each, read from the balloon windows of other processes.
+std::vector<std::string> ShownNotifications();
+
 // The control `id` anywhere below `window` (dialog pages included); null when there is none.
 HWND FindControl(HWND window, int id);
 
