@@ -23,12 +23,7 @@ constexpr int kIdLastClean = 202;
 class CleanResultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearUrlCache();
-        DeleteSettings();
-        SetSetting("IEDetectPeriod", 1);
-        SetSetting("RemoveAll", 1);
-        SetSetting("ShowConfirms", 0);
-        SetSetting("IEAutoDetection", 0);
+        ResetCacheAndSettings();
         SetSetting("SecLevel", 1);
     }
     void TearDown() override {

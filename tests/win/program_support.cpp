@@ -62,6 +62,16 @@ DWORD GetSetting(const char* name, DWORD missing) {
 
 void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, kKey); }
 
+void ResetCacheAndSettings() {
+    ClearUrlCache();
+    DeleteSettings();
+    SetSetting("IEDetectPeriod", 1);
+    SetSetting("RemoveAll", 1);
+    SetSetting("ShowConfirms", 0);
+    SetSetting("IEAutoDetection", 0);
+    SetSetting("AutoCleanOnProgStartUp", 0);
+}
+
 void DenySettingsWrites(bool deny) {
     // Everyone: all access, with "set value" (0x2) denied first when asked. Wine checks key DACLs.
     const char* descriptor = deny ? "D:P(D;;0x2;;;WD)(A;;KA;;;WD)" : "D:P(A;;KA;;;WD)";

@@ -35,6 +35,10 @@ void DeleteSettings();
 // Lets nobody set values in the settings key (the program's saves fail), or every access again.
 void DenySettingsWrites(bool deny);
 
+// A fresh start for a test of the program: an empty URL cache, and settings for a clean of all
+// traces without dialogs, a watcher period of one second but no watcher, no clean at start.
+void ResetCacheAndSettings();
+
 // Where the private copy of brisora.exe lives (its black list goes beside it).
 std::string ProgramFolder();
 

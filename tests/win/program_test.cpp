@@ -21,13 +21,7 @@ namespace {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearUrlCache();
-        DeleteSettings();
-        SetSetting("IEDetectPeriod", 1);
-        SetSetting("RemoveAll", 1);
-        SetSetting("ShowConfirms", 0);
-        SetSetting("IEAutoDetection", 0);
-        SetSetting("AutoCleanOnProgStartUp", 0);
+        ResetCacheAndSettings();
         RemoveDirectoryA((ProgramFolder() + "blist.dat").c_str());
     }
     void TearDown() override {

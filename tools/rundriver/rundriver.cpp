@@ -23,7 +23,7 @@ namespace {
 // The main window's command ids and private messages, as any other process sends them.
 constexpr UINT kWmCleanNow = WM_USER + 154;
 constexpr UINT kWmTrayNotify = WM_APP + 1;
-constexpr int kIdCleanNow = 210, kIdExit = 217;
+constexpr int kIdCleanNow = 210, kIdSilentMode = 214, kIdExit = 217;
 constexpr int kIdFilesBar = 11;  // the progress window's files bar
 constexpr char kConfirmTitle[] = "Are you sure to secure delete these files?";
 // Files removed before the progress window is photographed: its bar and counter have moved.
@@ -212,6 +212,40 @@ int Resume(HWND main) {
     return ended ? 0 : Fail("the clean did not end");
 }
 
+// The shell's notification on the screen: Wine's tray draws it as a balloon tool tip.
+HWND VisibleBalloon() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            if (ClassOf(window) != TOOLTIPS_CLASSA || !IsWindowVisible(window) ||
+                !(GetWindowLongA(window, GWL_STYLE) & TTS_BALLOON))
+                return TRUE;
+            *reinterpret_cast<HWND*>(data) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A silent clean started as the user starts it ("Remove traces now!" with dialogs silenced for
+// it), and the notification that follows; the silent mode is set back afterwards.
+int Notify(HWND main, const char* rectFile) {
+    // Without a window manager's tray Wine shows its own tray window at the screen's corner, and
+    // the balloon above it would leave the screen: the tray window goes to the middle first.
+    if (HWND tray = FindWindowA("__winex11_standalone_tray", nullptr))
+        SetWindowPos(tray, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageA(main, WM_COMMAND, kIdSilentMode, 0);
+    PostMessageA(main, WM_COMMAND, kIdCleanNow, 0);
+    HWND balloon = nullptr;
+    const bool shown = WaitFor([&] { return (balloon = VisibleBalloon()) != nullptr; }, 60000);
+    PostMessageA(main, WM_COMMAND, kIdSilentMode, 0);
+    if (!shown) return Fail("no notification came");
+    Sleep(2000);  // Wine's balloon grows to its size after it first shows
+    LetPaint();
+    return WriteRect(rectFile, balloon) ? 0 : Fail("cannot write the rectangle file");
+}
+
 int Exit(HWND main) {
     PostMessageA(main, WM_COMMAND, kIdExit, 0);
     return WaitFor([] { return MainWindow() == nullptr; }) ? 0 : Fail("the program did not end");
@@ -220,7 +254,7 @@ int Exit(HWND main) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: rundriver show [RECTFILE] | menu RECTFILE | close-menu | confirm RECTFILE |"
-                 " yes RECTFILE | resume | exit\n");
+                 " yes RECTFILE | resume | notify RECTFILE | exit\n");
     return 2;
 }
 
@@ -230,7 +264,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) return Usage();
     const std::string step = argv[1];
     const char* rectFile = argc == 3 ? argv[2] : nullptr;
-    const bool needsRect = step == "menu" || step == "confirm" || step == "yes";
+    const bool needsRect = step == "menu" || step == "confirm" || step == "yes" || step == "notify";
     if (needsRect && !rectFile) return Usage();
 
     HWND main = nullptr;
@@ -241,6 +275,7 @@ int main(int argc, char** argv) {
     if (step == "confirm") return Confirm(main, rectFile);
     if (step == "yes") return Yes(main, rectFile);
     if (step == "resume") return Resume(main);
+    if (step == "notify") return Notify(main, rectFile);
     if (step == "exit") return Exit(main);
     return Usage();
 }
