@@ -181,6 +181,23 @@ TEST(Options, OneBrokenValueNeverCostsTheOthersTheirs) {
     }
 }
 
+// Settings written before the notification and the last clean existed: every old value is kept,
+// the new ones start from their defaults (and are written back), and it is no first run.
+TEST(Options, OldSettingsWithoutTheNewValuesLoadAsBefore) {
+    FakeRegistry registry;
+    StoreNonDefaults(registry);
+    for (const char* added : {"ShowCleanNotification", "LastCleanTime", "LastCleanRemoved", "LastCleanLeft"})
+        registry.Erase(Key, added);
+    TOptions options(registry, Key);
+    ASSERT_TRUE(options.Load());
+    std::map<std::string, int32_t> expected = NonDefaults;
+    expected["ShowCleanNotification"] = 1;
+    expected["LastCleanTime"] = expected["LastCleanRemoved"] = expected["LastCleanLeft"] = 0;
+    EXPECT_EQ(Fields(options), expected);
+    EXPECT_FALSE(options.FirstRun);
+    EXPECT_EQ(Stored(registry, "ShowCleanNotification"), 1);
+}
+
 // A first run is a missing "IEDetectPeriod", whatever the other values are.
 TEST(Options, FirstRunFollowsTheDetectPeriodAlone) {
     const struct {
