@@ -2,6 +2,7 @@
 # 3 history visits (34,000 entries). Host n is "www.loadNNNN.test", "cdn.loadNNNN.example" or
 # "loadNNNN.invalid" in turn; four digits keep one site's text from lying inside another's.
 #   awk -f bench/load_fixture.awk            (prints the cacheseed fixture)
+#   awk -v hosts=129 -f bench/load_fixture.awk   (a smaller cache of the same shape)
 function host(n) {
   if (n % 3 == 0) return sprintf("www.load%04d.test", n)
   if (n % 3 == 1) return sprintf("cdn.load%04d.example", n)
@@ -9,7 +10,8 @@ function host(n) {
 }
 BEGIN {
   split("htm gif css jpg js html png swf txt", ext, " ")
-  for (n = 0; n < 1000; n++) {
+  if (hosts == "") hosts = 1000
+  for (n = 0; n < hosts; n++) {
     h = host(n)
     for (f = 0; f < 30; f++) {
       e = ext[(f % 9) + 1]
