@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/TextCase.h"
+
 namespace brisora {
 
 void TraceWork::Swap(std::size_t i, std::size_t j) {
@@ -30,14 +32,60 @@ void RaiseToStrongestLevel(TraceWork& work) {
     for (std::size_t i = 0; i < work.Files.size(); ++i) work.Levels[i] = strongest[work.Files[i]];
 }
 
+// Keeps the elements whose index is not marked, in order.
+template <typename T>
+void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (drop[i]) continue;
+        if (kept != i) values[kept] = std::move(values[i]);  // never onto itself: that empties it
+        ++kept;
+    }
+    values.resize(kept);
+}
+
+// The files the keep list's entries find, ASCII lower case: Windows names one file however
+// its letters are cased.
+std::unordered_set<std::string> KeptFiles(TMyIECacheList& list, const TBlackList& keepList) {
+    std::unordered_set<std::string> kept;
+    std::vector<std::string> files;
+    std::vector<std::string> urls;
+    list.SetAllTraces(false);
+    list.SetHistory(false);
+    for (const auto& entry : keepList) {
+        list.SetPageContent(entry->WebPages);
+        list.SetImagesAndMedia(entry->WebImages);
+        list.SetOtherFiles(entry->WebOther);
+        list.SetCookies(entry->Cookies);
+        list.SetSite(entry->Site);
+        list.Build(&files, &urls);
+        for (const std::string& file : files) kept.insert(AsciiLowerCase(file));
+    }
+    return kept;
+}
+
+void DropKeptFiles(TraceWork& work, const std::unordered_set<std::string>& kept) {
+    std::vector<bool> drop(work.Files.size(), false);
+    for (std::size_t i = 0; i < work.Files.size(); ++i) drop[i] = kept.count(AsciiLowerCase(work.Files[i])) != 0;
+    Compact(work.Files, drop);
+    Compact(work.Urls, drop);
+}
+
 }  // namespace
 
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work) {
-    list.SetAllTraces(work.RemoveAll);
+    CollectTraces(list, blackList, TBlackList{}, work);
+}
+
+void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, const TBlackList& keepList, TraceWork& work) {
     if (work.RemoveAll) {
+        const std::unordered_set<std::string> kept = KeptFiles(list, keepList);
+        list.SetAllTraces(true);
         list.Build(&work.Files, &work.Urls);
+        if (!kept.empty()) DropKeptFiles(work, kept);
         return;
     }
+    list.SetAllTraces(false);
     std::vector<std::string> files;
     std::vector<std::string> urls;
     for (const auto& entry : blackList) {
@@ -57,22 +105,6 @@ void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork&
     }
     RaiseToStrongestLevel(work);
 }
-
-namespace {
-
-// Keeps the elements whose index is not marked, in order.
-template <typename T>
-void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (drop[i]) continue;
-        if (kept != i) values[kept] = std::move(values[i]);  // never onto itself: that empties it
-        ++kept;
-    }
-    values.resize(kept);
-}
-
-}  // namespace
 
 FileInspections InspectFiles(const TraceWork& work, IFileSystem& files) {
     FileInspections inspections;
