@@ -2,13 +2,13 @@
 #include "engine/TraceAnalysis.h"
 
 #include <algorithm>
+#include <string>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
-#include "platform/TextCase.h"
 
 namespace brisora {
 
@@ -44,10 +44,27 @@ void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
     values.resize(kept);
 }
 
-// The files the keep list's entries find, ASCII lower case: Windows names one file however
-// its letters are cased.
-std::unordered_set<std::string> KeptFiles(TMyIECacheList& list, const TBlackList& keepList) {
-    std::unordered_set<std::string> kept;
+// Paths compared without regard to ASCII case: Windows names one file however its letters are
+// cased. Hashed and compared in place, so that looking up every path of the cache allocates nothing.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+struct AsciiCaseHash {
+    std::size_t operator()(std::string_view text) const {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : text) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct AsciiCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    }
+};
+using PathSet = std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual>;
+
+// The files the keep list's entries find.
+PathSet KeptFiles(TMyIECacheList& list, const TBlackList& keepList) {
+    PathSet kept;
     std::vector<std::string> files;
     std::vector<std::string> urls;
     list.SetAllTraces(false);
@@ -59,14 +76,14 @@ std::unordered_set<std::string> KeptFiles(TMyIECacheList& list, const TBlackList
         list.SetCookies(entry->Cookies);
         list.SetSite(entry->Site);
         list.Build(&files, &urls);
-        for (const std::string& file : files) kept.insert(AsciiLowerCase(file));
+        for (std::string& file : files) kept.insert(std::move(file));
     }
     return kept;
 }
 
-void DropKeptFiles(TraceWork& work, const std::unordered_set<std::string>& kept) {
+void DropKeptFiles(TraceWork& work, const PathSet& kept) {
     std::vector<bool> drop(work.Files.size(), false);
-    for (std::size_t i = 0; i < work.Files.size(); ++i) drop[i] = kept.count(AsciiLowerCase(work.Files[i])) != 0;
+    for (std::size_t i = 0; i < work.Files.size(); ++i) drop[i] = kept.count(work.Files[i]) != 0;
     Compact(work.Files, drop);
     Compact(work.Urls, drop);
 }
@@ -79,7 +96,7 @@ void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork&
 
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, const TBlackList& keepList, TraceWork& work) {
     if (work.RemoveAll) {
-        const std::unordered_set<std::string> kept = KeptFiles(list, keepList);
+        const PathSet kept = KeptFiles(list, keepList);
         list.SetAllTraces(true);
         list.Build(&work.Files, &work.Urls);
         if (!kept.empty()) DropKeptFiles(work, kept);

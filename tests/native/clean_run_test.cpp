@@ -465,6 +465,7 @@ TEST_F(CleanRunTest, RemoveAllLeavesWhatTheKeepListKeepsAndRemovesEverythingElse
         // One file, named by a kept entry and by a removed one: removing it removes the kept one.
         {"http://misc.test/lib.js", "C:\\cache\\lib.js", true},
         {"http://other.test/lib.js", "C:\\cache\\lib.js", true},
+        {"http://other.test/lib2.js", "C:\\cache\\LIB.js", true},  // the same file, its name cased otherwise
     };
     std::vector<std::string> removed;
     for (const Row& row : rows) {
