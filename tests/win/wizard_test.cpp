@@ -235,11 +235,12 @@ TEST_F(Wizard, SetUpBlackListSavesTheChoicesOpensTheEditorOverTheWizardAndReadsT
 // choice is saved and in the settings it reads before it opens.
 TEST_F(Wizard, SetUpWithRemoveAllTickedOpensTheEditorInRemoveAllMode) {
     DWORD savedRemoveAll = 99;
-    bool removeAllInMemory = false, opened = false;
+    bool removeAllInMemory = false, opened = false, enabled = false;
     Show(
         [&](HWND form) {
             Next(form, 2);
             ClickOnPage(form, IDC_WIZ_REMOVEALL);
+            enabled = IsWindowEnabled(PageItem(form, IDC_WIZ_SETLIST)) != 0;
             ClickOnPage(form, IDC_WIZ_SETLIST);  // returns once the editor closed
             PostMessageA(GetDlgItem(form, IDCANCEL), BM_CLICK, 0, 0);
         },
@@ -249,7 +250,8 @@ TEST_F(Wizard, SetUpWithRemoveAllTickedOpensTheEditorInRemoveAllMode) {
             DWORD size = sizeof savedRemoveAll;
             RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "RemoveAll", RRF_RT_REG_DWORD, nullptr, &savedRemoveAll, &size);
         });
-    EXPECT_TRUE(opened) << "the button did nothing in remove-all mode";
+    EXPECT_TRUE(enabled) << "the button is off in remove-all mode";
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(removeAllInMemory);
     EXPECT_EQ(savedRemoveAll, 1u);
 }
