@@ -15,6 +15,7 @@
 #include "platform/UrlCache.h"
 #include "resources/resource.h"
 #include "store/BlackList.h"
+#include "store/KeepList.h"
 #include "store/Options.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
@@ -335,6 +336,7 @@ void TfrmMain::CleanHandler(bool userStarted) {
             CleanRunServices services{SystemUrlCache(), SystemFileSystem(),           windows,
                                       Options,          [](TBlackList& list) { LoadBlackList(list); },
                                       UrlCacheFolders()};
+            services.loadKeepList = [](TBlackList& list) { LoadKeepList(list); };
             RemoveTraces("Removing traces...", Options.ShowConfirms, services, &result);
             occasion.progressShown = windows.ProgressShown();
             ran = true;

@@ -26,9 +26,9 @@ const std::vector<Command>& AllCommands() {
          "       brisora-cli preview --url URL [--kinds LIST]\n"
          "       brisora-cli preview --all\n"
          "\n"
-         "Without options: exactly what a clean with the current settings and black list\n"
-         "would remove, in removal order: one line per file, LEVEL TAB LOCAL-PATH TAB\n"
-         "CACHE-URL, where LEVEL is the level the file is wiped at (0-4); then one line per\n"
+         "Without options: exactly what a clean with the current settings, black list and\n"
+         "keep list would remove, in removal order: one line per file, LEVEL TAB\n"
+         "LOCAL-PATH TAB CACHE-URL, where LEVEL is the level the file is wiped at (0-4); then one line per\n"
          "file the clean leaves in place with its cache entries, \"left\" TAB REASON TAB\n"
          "LOCAL-PATH TAB CACHE-URL, where REASON is \"outside the browser's cache folders\"\n"
          "(a \"..\" in its path or a link leads out of them), \"not a file\" or \"could not\n"
@@ -49,13 +49,15 @@ const std::vector<Command>& AllCommands() {
          "An option's value may be neither empty nor another option.\n"
          "\n"
          "Exit codes: 0 done, 1 failed (URL cache unavailable or its index damaged, black\n"
-         "list unreadable, output not written), 2 bad arguments.\n",
+         "list unreadable, keep list unreadable or damaged in remove-all mode, output not\n"
+         "written), 2 bad arguments.\n",
          RunPreview, true},
         {"clean", "remove the traces now, silently, as the program's clean does",
          "usage: brisora-cli clean\n"
          "\n"
          "Runs a clean with the current settings and black list (the black list beside this\n"
-         "program) without any window, then prints one line: files removed, files left in\n"
+         "program; in remove-all mode everything except what the keep list beside it keeps)\n"
+         "without any window, then prints one line: files removed, files left in\n"
          "place (held open by another program, access denied, or never touched: outside the\n"
          "browser's cache folders, not a file, as 'preview' lists them; their cache entries\n"
          "stay for the next clean), cache entries deleted and history entries deleted.\n"
@@ -66,8 +68,8 @@ const std::vector<Command>& AllCommands() {
          "progress until the summary replaces it; redirected output holds the summary alone.\n"
          "\n"
          "Exit codes: 0 every listed file removed, 1 failed (URL cache unavailable or its\n"
-         "index damaged, black list unreadable: nothing removed), 2 bad arguments, 3 some\n"
-         "files left in place.\n",
+         "index damaged, black list unreadable, keep list unreadable or damaged in\n"
+         "remove-all mode: nothing removed), 2 bad arguments, 3 some files left in place.\n",
          RunClean, false},
         {"blacklist", "list the black list, add a site to it or remove one",
          "usage: brisora-cli blacklist list\n"
@@ -100,6 +102,37 @@ const std::vector<Command>& AllCommands() {
          "arguments (unknown kind, level outside 0-4, a URL without a site name or\n"
          "refused as above): the file is unchanged.\n",
          RunBlacklist, false},
+        {"keep", "list the keep list, add a site to it or remove one",
+         "usage: brisora-cli keep list\n"
+         "       brisora-cli keep add URL [--kinds LIST]\n"
+         "       brisora-cli keep remove SITE\n"
+         "\n"
+         "Works on the keep list beside this program (keep.dat): the sites whose traces a\n"
+         "clean leaves when the settings say to remove all traces (\"Do not use black list\n"
+         "and remove all traces\"). A trace stays when its URL contains a kept site, as the\n"
+         "black list matches sites, and its kind is kept for that site; a file that a kept\n"
+         "trace shares with another stays too. The history kind is kept in the list but\n"
+         "changes nothing: a clean that removes all traces leaves the history anyway. In\n"
+         "black-list mode the keep list is not used. A change is saved completely or not\n"
+         "at all; a keep list that is damaged stops a remove-all clean before it removes\n"
+         "anything.\n"
+         "\n"
+         "list     one line per entry, tab separated: SITE KINDS, where KINDS are the trace\n"
+         "         kinds kept (\"none\" when none is). A control character in a site is\n"
+         "         shown as \\xNN.\n"
+         "add      adds the site the black-list editor makes of URL, as 'blacklist add'\n"
+         "         does, and prints its new line.\n"
+         "  --kinds LIST  comma-separated trace kinds: pages, images, other, cookies, history\n"
+         "                (default: all five)\n"
+         "         A site that is already listed is not added again: remove it first.\n"
+         "remove   removes the entry whose site is exactly SITE, as 'list' prints it (every\n"
+         "         such entry, should the list hold the site twice), and prints its line.\n"
+         "\n"
+         "Exit codes: 0 done, 1 failed (keep list unreadable, damaged or not saved, site\n"
+         "already listed or not listed, output not written): the file is unchanged,\n"
+         "2 bad arguments (unknown kind or option, a URL without a site name or refused\n"
+         "as 'blacklist add' refuses it): the file is unchanged.\n",
+         RunKeep, false},
     };
     return commands;
 }

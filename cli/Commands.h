@@ -44,6 +44,7 @@ int RunSites(const std::vector<std::string>& arguments, CommandContext& context)
 int RunPreview(const std::vector<std::string>& arguments, CommandContext& context);
 int RunClean(const std::vector<std::string>& arguments, CommandContext& context);
 int RunBlacklist(const std::vector<std::string>& arguments, CommandContext& context);
+int RunKeep(const std::vector<std::string>& arguments, CommandContext& context);
 
 // False, with a message on stderr, when the URL cache functions can't be loaded.
 bool UrlCacheAvailable(CommandContext& context);

@@ -120,8 +120,7 @@ protected:
             case IDC_WIZ_SETLIST:
                 btnSetListClick();
                 return true;
-            case IDC_WIZ_REMOVEALL:
-                cbxRemoveAllTracesClick();
+            case IDC_WIZ_REMOVEALL:  // "Set up 'black' list..." serves both modes
                 return true;
             case IDC_WIZ_SECLEVEL:
                 if (code == LBN_SELCHANGE) cbxSecLevelChange();
@@ -242,13 +241,9 @@ private:
 
     void btnSetListClick() {
         TakeOverChoices();
-        Options.Save();  // the editor starts from these choices
+        Options.Save();  // the editor starts from these choices: with "remove all traces", over the keep list
         FBlackListEditor(Handle());
         SetChecked(Page(pgSites), IDC_WIZ_REMOVEALL, Options.RemoveAll);
-    }
-
-    void cbxRemoveAllTracesClick() {
-        EnableWindow(PageItem(pgSites, IDC_WIZ_SETLIST), !IsChecked(Page(pgSites), IDC_WIZ_REMOVEALL));
     }
 
     void cbxSecLevelChange() {

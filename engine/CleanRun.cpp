@@ -60,7 +60,7 @@ TraceWork StartWork(const TOptions& options) {
 }
 
 // Steps shared by the run and the preview: the black list (loaded in both modes, released as
-// soon as the analysis is over), the collection, the vanished files, the order, the plan.
+// soon as the analysis is over), the keep list (remove-all mode only), the collection, the vanished files, the order, the plan.
 // Returns the number of vanished files whose cache entries were deleted. `sites`, when given,
 // receives the black list's site texts (only they stay in memory, for counting sites).
 std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, const CacheBoundary& boundary,
@@ -69,7 +69,9 @@ std::size_t Analyse(CleanRunServices& services, TMyIECacheList& list, const Cach
     {
         TBlackList blackList;
         if (services.loadBlackList) services.loadBlackList(blackList);
-        CollectTraces(list, blackList, work);
+        TBlackList keepList;
+        if (work.RemoveAll && services.loadKeepList) services.loadKeepList(keepList);
+        CollectTraces(list, blackList, keepList, work);
         if (sites && !work.RemoveAll)
             for (const auto& entry : blackList) sites->push_back(entry->Site);
         ClearBlackList(blackList);

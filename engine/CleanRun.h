@@ -32,6 +32,9 @@ struct CleanRunServices {
     std::vector<std::string> cacheFolders;
     // The time a run takes is read from this; tests give a clock of their own.
     std::function<std::uint64_t()> clock = SteadyMilliseconds;
+    // LoadKeepList of the program's file, asked only in remove-all mode: its error (a damaged
+    // file) ends the run before anything is removed. Empty: nothing is kept.
+    std::function<void(TBlackList&)> loadKeepList = nullptr;
 };
 
 // The analysis without side effects: what a run with these settings would remove and leave

@@ -2,11 +2,13 @@
 #include "engine/TraceAnalysis.h"
 
 #include <algorithm>
+#include <string>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
 
 namespace brisora {
 
@@ -30,14 +32,77 @@ void RaiseToStrongestLevel(TraceWork& work) {
     for (std::size_t i = 0; i < work.Files.size(); ++i) work.Levels[i] = strongest[work.Files[i]];
 }
 
+// Keeps the elements whose index is not marked, in order.
+template <typename T>
+void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (drop[i]) continue;
+        if (kept != i) values[kept] = std::move(values[i]);  // never onto itself: that empties it
+        ++kept;
+    }
+    values.resize(kept);
+}
+
+// Paths compared without regard to ASCII case: Windows names one file however its letters are
+// cased. Hashed and compared in place, so that looking up every path of the cache allocates nothing.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+struct AsciiCaseHash {
+    std::size_t operator()(std::string_view text) const {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : text) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct AsciiCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    }
+};
+using PathSet = std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual>;
+
+// The files the keep list's entries find.
+PathSet KeptFiles(TMyIECacheList& list, const TBlackList& keepList) {
+    PathSet kept;
+    std::vector<std::string> files;
+    std::vector<std::string> urls;
+    list.SetAllTraces(false);
+    list.SetHistory(false);
+    for (const auto& entry : keepList) {
+        list.SetPageContent(entry->WebPages);
+        list.SetImagesAndMedia(entry->WebImages);
+        list.SetOtherFiles(entry->WebOther);
+        list.SetCookies(entry->Cookies);
+        list.SetSite(entry->Site);
+        list.Build(&files, &urls);
+        for (std::string& file : files) kept.insert(std::move(file));
+    }
+    return kept;
+}
+
+void DropKeptFiles(TraceWork& work, const PathSet& kept) {
+    std::vector<bool> drop(work.Files.size(), false);
+    for (std::size_t i = 0; i < work.Files.size(); ++i) drop[i] = kept.count(work.Files[i]) != 0;
+    Compact(work.Files, drop);
+    Compact(work.Urls, drop);
+}
+
 }  // namespace
 
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work) {
-    list.SetAllTraces(work.RemoveAll);
+    CollectTraces(list, blackList, TBlackList{}, work);
+}
+
+void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, const TBlackList& keepList, TraceWork& work) {
     if (work.RemoveAll) {
+        const PathSet kept = KeptFiles(list, keepList);
+        list.SetAllTraces(true);
         list.Build(&work.Files, &work.Urls);
+        if (!kept.empty()) DropKeptFiles(work, kept);
         return;
     }
+    list.SetAllTraces(false);
     std::vector<std::string> files;
     std::vector<std::string> urls;
     for (const auto& entry : blackList) {
@@ -57,22 +122,6 @@ void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork&
     }
     RaiseToStrongestLevel(work);
 }
-
-namespace {
-
-// Keeps the elements whose index is not marked, in order.
-template <typename T>
-void Compact(std::vector<T>& values, const std::vector<bool>& drop) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (drop[i]) continue;
-        if (kept != i) values[kept] = std::move(values[i]);  // never onto itself: that empties it
-        ++kept;
-    }
-    values.resize(kept);
-}
-
-}  // namespace
 
 FileInspections InspectFiles(const TraceWork& work, IFileSystem& files) {
     FileInspections inspections;

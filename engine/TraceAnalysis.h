@@ -34,6 +34,12 @@ struct TraceWork {
 // list keeps every copy, each at the strongest of their levels. History URLs gather in the
 // list's PendingHistory().
 void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, TraceWork& work);
+// The same, and in remove-all mode every file that `keepList` keeps stays out of the work: the
+// files its entries find by the black list's site match and kind switches (history is not part
+// of remove-all mode, so an entry's history switch changes nothing), and with them every other
+// entry's copy of such a file, since removing it would take the kept trace with it. In
+// black-list mode `keepList` is not looked at.
+void CollectTraces(TMyIECacheList& list, const TBlackList& blackList, const TBlackList& keepList, TraceWork& work);
 
 // What lies at each distinct path of the work list, looked at once (attributes only).
 using FileInspections = std::unordered_map<std::string, PathInspection>;

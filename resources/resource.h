@@ -66,6 +66,8 @@
 #define IDC_BL_REMOVE 352
 #define IDC_BL_CLOSE 353
 #define IDC_BL_REMOVE_ALL 354
+#define IDC_BL_KEEP_HEADING 355
+#define IDC_BL_HISTORY_NOTE 356
 
 // The preferences dialog (500-549).
 #define IDD_PREFERENCES 500

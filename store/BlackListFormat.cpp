@@ -104,14 +104,37 @@ std::vector<uint8_t> EncodeBlackList(const TBlackList& list) {
     return out;
 }
 
+namespace {
+
+// Appends the readable records; true when the count and every record were read whole.
+bool DecodeRecords(FieldReader& in, TBlackList& list) {
+    int32_t count = 0;
+    if (!in.TakeInt32(count)) return false;
+    bool whole = count >= 0;
+    // The count says when to stop: whatever follows its records is never read.
+    int32_t index = 0;
+    for (; index < count && !in.Ended(); ++index) {
+        if (auto item = DecodeRecord(in)) {
+            list.push_back(std::move(item));
+        } else {
+            whole = false;
+        }
+    }
+    return whole && index == count && !in.Ended();
+}
+
+}  // namespace
+
 void DecodeBlackList(IDataReader& reader, TBlackList& list) {
     FieldReader in(reader);
-    int32_t count = 0;
-    if (!in.TakeInt32(count)) return;
-    // The count says when to stop: whatever follows its records is never read.
-    for (int32_t index = 0; index < count && !in.Ended(); ++index) {
-        if (auto item = DecodeRecord(in)) list.push_back(std::move(item));
-    }
+    DecodeRecords(in, list);
+}
+
+bool DecodeWholeBlackList(IDataReader& reader, TBlackList& list) {
+    FieldReader in(reader);
+    if (!DecodeRecords(in, list)) return false;
+    uint8_t beyond = 0;
+    return !in.TakeByte(beyond);
 }
 
 }  // namespace brisora

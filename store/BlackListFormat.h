@@ -16,4 +16,9 @@ std::vector<uint8_t> EncodeBlackList(const TBlackList& list);
 // those records take. Memory follows what the file really holds, never its counts and lengths.
 void DecodeBlackList(IDataReader& reader, TBlackList& list);
 
+// The same, and true only when the file is exactly what a save writes: a count that is not
+// negative, that many complete records with lengths in range, and nothing after the last one.
+// Reads one byte beyond the last record to know that the file ends there.
+bool DecodeWholeBlackList(IDataReader& reader, TBlackList& list);
+
 }  // namespace brisora

@@ -8,6 +8,7 @@
 
 #include "fakes/FakeDataFiles.h"
 #include "store/BlackList.h"
+#include "store/KeepList.h"
 
 namespace brisora {
 namespace {
@@ -47,67 +48,128 @@ struct FileCase {
     Bytes file;
     std::vector<TBlackListItem> entries;
     bool roundTrips;  // saving the entries writes exactly `file`
+    // Nothing the loader can see is wrong with the file: the keep list loads it as the black list
+    // does. A keep list that loaded less would remove more, so any other file is refused.
+    bool whole;
 };
 
 const std::vector<FileCase> FileCases = {
-    {"empty list", {0x00, 0x00, 0x00, 0x00}, {}, true},
+    {"empty list", {0x00, 0x00, 0x00, 0x00}, {}, true, true},
     {"abc, all five kinds, level 2",
      {0x01, 0x00, 0x00, 0x00,  //
       0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
      {Item("abc", {1, 1, 1, 1, 1}, 2)},
-     true},
+     true, true},
     {"empty site takes 15 bytes",
      {0x01, 0x00, 0x00, 0x00,  //
       0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
      {Item("", {1, 0, 1, 0, 1}, 0)},
-     true},
+     true, true},
     {"level 7 and 8-bit text keep their order",
      {0x02, 0x00, 0x00, 0x00,  //
       0x01, 0x00, 0x00, 0x00, 0x78, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00,  //
       0x02, 0x00, 0x00, 0x00, 0xE9, 0x74, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00},
      {Item("x", {0, 1, 0, 0, 0}, 7), Item("\xE9t", {0, 0, 0, 1, 0}, 4)},
-     true},
+     true, true},
     {"count 3 with two records loads two",
      {0x03, 0x00, 0x00, 0x00,  //
       0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  //
       0x01, 0x00, 0x00, 0x00, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00},
      {Item("a", {1, 1, 1, 1, 1}, 1), Item("b", {0, 0, 0, 0, 0}, 3)},
-     false},
+     false, false},
     {"negative count loads nothing",
      {0xFF, 0xFF, 0xFF, 0xFF,  //
       0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
      {},
-     false},
-    {"file shorter than the count", {0x01, 0x00}, {}, false},
+     false, false},
+    {"file shorter than the count", {0x01, 0x00}, {}, false, false},
     {"truncated record is dropped",
      {0x02, 0x00, 0x00, 0x00,  //
       0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  //
       0x01, 0x00, 0x00, 0x00, 0x62, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00},
      {Item("a", {1, 1, 1, 1, 1}, 1)},
-     false},
+     false, false},
     {"site ends at its first zero byte, switches are on when not 0",
      {0x01, 0x00, 0x00, 0x00,  //
       0x04, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00, 0x63, 0x02, 0x00, 0xFF, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
      {Item("ab", {1, 0, 1, 0, 1}, 2)},
-     false},
+     false, true},
     {"negative length drops its record; the next is read right after the length",
      {0x02, 0x00, 0x00, 0x00,  //
       0xFE, 0xFF, 0xFF, 0xFF,  //
       0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
      {Item("a", {1, 1, 1, 1, 1}, 1)},
-     false},
+     false, false},
     {"length 0x7FFFFFFF in a 40-byte file drops the rest",
      {0x03, 0x00, 0x00, 0x00,  //
       0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,  //
       0xFF, 0xFF, 0xFF, 0x7F, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00},
      {Item("abc", {1, 1, 1, 1, 1}, 2)},
-     false},
+     false, false},
     {"count 0x7FFFFFFF with one record loads one",
      {0xFF, 0xFF, 0xFF, 0x7F,  //
       0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
      {Item("a", {1, 1, 1, 1, 1}, 1)},
-     false},
+     false, false},
+    {"bytes after the last record are never read",
+     {0x01, 0x00, 0x00, 0x00,  //
+      0x01, 0x00, 0x00, 0x00, 0x61, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00},
+     {Item("a", {1, 1, 1, 1, 1}, 1)},
+     false, false},
+    {"an empty file loads nothing", {}, {}, false, false},
 };
+
+// The same damaged files against both lists: the black list loads what it can read, the keep list
+// loads a whole file or refuses it by name and leaves the list as it was.
+TEST(ListFiles, TheKeepListRefusesEveryFileTheBlackListLoadsOnlyInPart) {
+    const std::string keepPath = "C:\\Program Files\\Brisora\\keep.dat";
+    for (const FileCase& c : FileCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Values(LoadFrom(c.file)), c.entries);
+
+        FakeDataFiles files;
+        files.files[keepPath] = c.file;
+        TBlackList list = ListOf({Item("before", {0, 0, 0, 1, 0}, 0)});
+        std::vector<TBlackListItem> expected = Values(list);
+        try {
+            LoadKeepList(list, files, keepPath);
+            EXPECT_TRUE(c.whole) << "a damaged keep list was loaded";
+            expected.insert(expected.end(), c.entries.begin(), c.entries.end());
+        } catch (const std::runtime_error& error) {
+            EXPECT_FALSE(c.whole) << error.what();
+            EXPECT_EQ(std::string(error.what()), "Cannot read file " + keepPath + ": the file is damaged");
+        }
+        EXPECT_EQ(Values(list), expected);
+    }
+}
+
+TEST(ListFiles, TheKeepListLivesBesideTheBlackListAndSavesLikeIt) {
+    FakeDataFiles files;
+    const std::string keepPath = KeepListPath(files);
+    EXPECT_EQ(keepPath, "C:\\Program Files\\Brisora\\keep.dat");
+    TBlackList list;
+    LoadKeepList(list, files, keepPath);
+    EXPECT_TRUE(list.empty()) << "a missing keep list is an empty one";
+
+    SaveKeepList(ListOf(FileCases[3].entries), files, keepPath);
+    EXPECT_EQ(files.files[keepPath], FileCases[3].file);
+    EXPECT_EQ(files.files.count(Path), 0u);
+
+    files.FailOn(DataFileOp::Replace);
+    try {
+        SaveKeepList(ListOf(FileCases[1].entries), files, keepPath);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot write file " + keepPath + "; the previous keep list is kept");
+    }
+    EXPECT_EQ(files.files[keepPath], FileCases[3].file);
+
+    files.files[keepPath] = FileCases[4].file;  // damaged: an update changes nothing
+    bool changed = false;
+    EXPECT_THROW(UpdateKeepList([&](TBlackList&) { return changed = true; }, files, keepPath), std::runtime_error);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(files.files[keepPath], FileCases[4].file);
+}
 
 // A site text read in several pieces: the zero byte that ends it lies beyond the first 512 bytes.
 TEST(BlackListFile, ALongSiteEndsAtItsFirstZeroByteWhereverItLies) {

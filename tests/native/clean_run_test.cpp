@@ -13,7 +13,9 @@
 
 #include "engine/CleanRun.h"
 #include "engine/StopFlag.h"
+#include "store/KeepList.h"
 #include "fakes/FakeCleanRunWindows.h"
+#include "fakes/FakeDataFiles.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeUrlCache.h"
 
@@ -74,9 +76,14 @@ public:
                                       for (const auto& item : blackList)
                                           list.push_back(std::make_unique<TBlackListItem>(*item));
                                   },
-                                  cacheFolders, clock};
+                                  cacheFolders, clock, keepListLoader()};
         RemoveTraces("Removing traces...", interactive, services, report);
     }
+    // The keep list as the program loads it: from keep.dat through the store.
+    std::function<void(TBlackList&)> keepListLoader() {
+        return [this](TBlackList& list) { LoadKeepList(list, dataFiles, KeepListPath(dataFiles)); };
+    }
+    void SaveKeep(const TBlackList& list) { SaveKeepList(list, dataFiles, KeepListPath(dataFiles)); }
     // The paths in the order they were wiped.
     std::vector<std::string> Wiped() const {
         std::vector<std::string> paths;
@@ -102,6 +109,7 @@ public:
     FakeCleanRunWindows windows{log};
     TOptions options;
     TBlackList blackList;
+    FakeDataFiles dataFiles;  // keep.dat
     std::vector<std::string> cacheFolders{"C:\\"};  // the whole fake drive is the cache
     std::function<std::uint64_t()> clock = SteadyMilliseconds;
 };
@@ -412,6 +420,145 @@ TEST_F(CleanRunTest, AllTracesModeUsesTheSettingsLevelAndIgnoresTheBlackList) {
 
     EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\cookie.txt", "C:\\content.htm"}));
     EXPECT_EQ(Passes(), (std::vector<int>{2, 2}));
+}
+
+std::unique_ptr<TBlackListItem> Keep(const std::string& site, bool pages, bool images, bool other, bool cookies,
+                                     bool history = false) {
+    auto item = std::make_unique<TBlackListItem>();
+    *item = {site, pages, images, other, cookies, history};
+    return item;
+}
+
+// Remove-all mode with a keep list, as a table of traces: each kind kept and not kept, sites of
+// which one name contains the other, a history switch (no part of remove-all mode), a file two
+// entries share. The preview, the confirmation and the run agree on exactly the removed set.
+TEST_F(CleanRunTest, RemoveAllLeavesWhatTheKeepListKeepsAndRemovesEverythingElse) {
+    TBlackList keep;
+    keep.push_back(Keep("mail.test", false, false, false, true, true));
+    keep.push_back(Keep("online.bank.test", true, true, true, false));
+    keep.push_back(Keep("pics.test", false, true, false, false));
+    keep.push_back(Keep("docs.test", true, false, false, false));
+    keep.push_back(Keep("misc.test", false, false, true, false));
+    keep.push_back(Keep("history.test", false, false, false, false, true));
+    keep.push_back(Keep("nothing.test", true, true, true, true, true));
+    SaveKeep(keep);
+    struct Row {
+        const char* url;
+        const char* path;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"Cookie:user@mail.test/", "C:\\cache\\user@mail.txt", true},
+        {"Cookie:user@webmail.test/", "C:\\cache\\user@webmail.txt", true},  // contains "mail.test"
+        {"http://mail.test/inbox.htm", "C:\\cache\\inbox.htm", false},     // only its cookies are kept
+        {"Cookie:user@online.bank.test/", "C:\\cache\\user@online.bank.txt", false},
+        {"http://online.bank.test/login.htm", "C:\\cache\\login.htm", true},
+        {"http://bank.test/ad.htm", "C:\\cache\\ad.htm", false},  // "bank.test" keeps nothing
+        {"http://pics.test/a.gif", "C:\\cache\\a.gif", true},
+        {"http://pics.test/a.htm", "C:\\cache\\pics-a.htm", false},
+        {"http://docs.test/b.htm", "C:\\cache\\b.htm", true},
+        {"http://docs.test/b.png", "C:\\cache\\b.png", false},
+        {"http://misc.test/c.js", "C:\\cache\\c.js", true},
+        {"http://pics.test/a.js", "C:\\cache\\a.js", false},
+        {"http://history.test/h.htm", "C:\\cache\\h.htm", false},
+        {"Cookie:user@history.test/", "C:\\cache\\user@history.txt", false},
+        // One file, named by a kept entry and by a removed one: removing it removes the kept one.
+        {"http://misc.test/lib.js", "C:\\cache\\lib.js", true},
+        {"http://other.test/lib.js", "C:\\cache\\lib.js", true},
+        {"http://other.test/lib2.js", "C:\\cache\\LIB.js", true},  // the same file, its name cased otherwise
+    };
+    std::vector<std::string> removed;
+    for (const Row& row : rows) {
+        if (std::string(row.url).rfind("Cookie:", 0) == 0) {
+            cache.AddCookie(row.url, row.path);
+        } else {
+            cache.AddContent(row.url, row.path);
+        }
+        files.AddFile(row.path, "x");
+        if (!row.kept) removed.push_back(row.path);
+    }
+    cache.AddHistory("Visited: user@http://history.test/");
+    options.RemoveAll = true;
+    blackList.push_back(Site("mail.test", slDelete, true, false, true));  // not used in remove-all mode
+
+    CleanRunServices services{cache, loggingFiles, windows, options, nullptr, cacheFolders, clock, keepListLoader()};
+    const TracePreview preview = PreviewTraces(services);
+    std::vector<std::string> planned;
+    for (const PlannedFile& file : preview.plan.files) planned.push_back(file.path);
+    Run(true);
+
+    std::vector<std::string> wiped = Wiped();
+    std::sort(planned.begin(), planned.end());
+    std::sort(wiped.begin(), wiped.end());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(planned, removed);
+    EXPECT_EQ(wiped, removed);
+    EXPECT_EQ(windows.confirmedText, preview.plan.RemovedListText());
+    EXPECT_TRUE(preview.history.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        EXPECT_EQ(files.Exists(row.path), row.kept);
+        EXPECT_EQ(cache.Contains(row.url), row.kept);
+    }
+    EXPECT_TRUE(cache.Contains("Visited: user@http://history.test/"));
+}
+
+// Black-list mode removes what the black list names, whatever the keep list says; a keep list
+// that can't be read doesn't matter there either.
+TEST_F(CleanRunTest, BlackListModeIgnoresTheKeepList) {
+    AddCached("C:\\mail.htm", "http://mail.test/inbox");
+    TBlackList keep;
+    keep.push_back(Keep("mail.test", true, true, true, true));
+    SaveKeep(keep);
+    blackList.push_back(Site("mail.test", slDelete));
+
+    Run(false);
+    EXPECT_EQ(Wiped(), (std::vector<std::string>{"C:\\mail.htm"}));
+
+    AddCached("C:\\mail2.htm", "http://mail.test/sent");
+    dataFiles.files[KeepListPath(dataFiles)] = {0x05, 0x00, 0x00, 0x00};
+    Run(false);
+    EXPECT_FALSE(files.Exists("C:\\mail2.htm"));
+}
+
+// A keep list that loaded less would remove more: a damaged keep.dat ends a remove-all run, and
+// its preview, before anything is removed, with an error naming the file.
+TEST_F(CleanRunTest, ADamagedKeepListStopsARemoveAllCleanBeforeAnythingIsRemoved) {
+    AddCached("C:\\mail.htm", "http://mail.test/inbox");
+    cache.AddCookie("Cookie:user@mail.test/", "C:\\cookie.txt");
+    files.AddFile("C:\\cookie.txt", "c");
+    cache.AddContent("http://gone.test/", "C:\\gone.htm");  // vanished: its entry would go too
+    TBlackList keep;
+    keep.push_back(Keep("mail.test", false, false, false, true));
+    keep.push_back(Keep("bank.test", false, false, false, true));
+    SaveKeep(keep);
+    std::vector<uint8_t>& bytes = dataFiles.files[KeepListPath(dataFiles)];
+    bytes.resize(bytes.size() - 3);  // the second record cut short: the first alone would load
+    options.RemoveAll = true;
+
+    const std::string error = "Cannot read file C:\\Program Files\\Brisora\\keep.dat: the file is damaged";
+    CleanRunServices services{cache, loggingFiles, windows, options, nullptr, cacheFolders, clock, keepListLoader()};
+    try {
+        PreviewTraces(services);
+        ADD_FAILURE() << "the preview went on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), error);
+    }
+    for (bool interactive : {true, false}) {
+        CleanResult report;
+        try {
+            Run(interactive, &report);
+            ADD_FAILURE() << "the clean went on";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), error);
+        }
+        EXPECT_EQ(report.filesRemoved, 0u);
+    }
+    EXPECT_TRUE(Wiped().empty());
+    EXPECT_TRUE(windows.confirmedText.empty());
+    EXPECT_EQ(cache.DeleteCalls(), 0);
+    EXPECT_TRUE(files.Exists("C:\\mail.htm"));
+    EXPECT_TRUE(files.Exists("C:\\cookie.txt"));
 }
 
 TEST_F(CleanRunTest, AnErrorInsideTheLoopClosesTheWindowsAndReachesTheCaller) {

@@ -11,32 +11,13 @@
 #include <vector>
 
 #include "file_support.h"
+#include "list_file_support.h"
 #include "urlcache_support.h"
 
 namespace brisora::wintest {
 namespace {
 
 constexpr const char* kSettingsKey = "Software\\Halvorn\\Brisora";
-
-// One record as the file keeps it: length, text, the five switches ("11011" = pages, images,
-// no other, cookies, history), two reserved bytes, level.
-std::string Record(const std::string& site, const char* switches, int32_t level) {
-    const auto int32 = [](int32_t value) {
-        std::string bytes;
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
-        return bytes;
-    };
-    std::string record = int32(static_cast<int32_t>(site.size())) + site;
-    for (int i = 0; i < 5; ++i) record += static_cast<char>(switches[i] - '0');
-    return record + std::string(2, '\0') + int32(level);
-}
-
-std::string ListFile(const std::vector<std::string>& records) {
-    const auto count = static_cast<uint32_t>(records.size());
-    std::string file = {static_cast<char>(count), 0, 0, 0};
-    for (const std::string& record : records) file += record;
-    return file;
-}
 
 const std::string kAlpha = Record("alpha.test", "11011", 2);
 const std::string kBeta = Record("beta.test", "00000", 7);

@@ -1,7 +1,7 @@
 // The black list editor driven from inside its modal loops (and the add-site dialog's): Add,
-// Edit, Remove and the two modes, the exact bytes of the file after "Close", the untouched file
-// after the close box, the settings after each way of leaving, failed saves of the list and of
-// the settings, and a list that can't be read.
+// Edit, Remove and the two modes (the black list, and the keep list in remove-all mode), the exact
+// bytes of both files after "Close", the untouched files after the close box, the settings after
+// each way of leaving, failed saves of the list and of the settings, and lists that can't be read.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "editor_support.h"
 #include "fakes/FakeRegistry.h"
 #include "platform/DataFile.h"
+#include "store/KeepList.h"
 #include "store/Options.h"
 #include "urlcache_support.h"
 #include "win/WindowDriver.h"
@@ -30,6 +31,7 @@ using Strings = std::vector<std::string>;
 // Control ids of the templates (resources/resource.h).
 constexpr int kSites = 341, kWebPages = 343, kWebImages = 344, kWebOther = 345, kCookies = 346, kHistory = 347;
 constexpr int kLevel = 349, kAdd = 350, kEdit = 351, kRemove = 352, kClose = 353, kRemoveAll = 354;
+constexpr int kGroup = 342, kKeepHeading = 355, kHistoryNote = 356;
 constexpr int kSwitches[] = {kWebPages, kWebImages, kWebOther, kCookies, kHistory};
 constexpr int kFrameSites = 305, kSiteUrl = 322;
 constexpr char kEditor[] = "Sites Black List";
@@ -71,7 +73,14 @@ std::string Enabled(HWND editor) {
     return s;
 }
 constexpr char kListMode[] = "111111111111";
-constexpr char kRemoveAllMode[] = "000000000111";
+constexpr char kRemoveAllMode[] = "111111111111";  // the same controls, working on the keep list
+
+// What tells the two modes apart: the heading over the list, the group's title, the history note.
+std::string ModeLook(HWND editor) {
+    return std::string(IsWindowVisible(GetDlgItem(editor, kKeepHeading)) ? "heading, " : "") +
+           test::WindowText(GetDlgItem(editor, kGroup)) +
+           (IsWindowVisible(GetDlgItem(editor, kHistoryNote)) ? ", note" : "");
+}
 
 void Click(HWND editor, int id) { SendMessageA(GetDlgItem(editor, id), BM_CLICK, 0, 0); }
 
@@ -100,20 +109,29 @@ protected:
         char folder[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, folder);
         FPath = std::string(folder) + "editor-test-blist.dat";
-        DeleteFileA(FPath.c_str());
-        DeleteFileA(TempPathFor(FPath).c_str());
+        FKeepPath = std::string(folder) + "editor-test-keep.dat";
+        for (const std::string& path : {FPath, FKeepPath}) {
+            DeleteFileA(path.c_str());
+            DeleteFileA(TempPathFor(path).c_str());
+        }
         Options = TOptions();
     }
-    void TearDown() override { DeleteFileA(FPath.c_str()); }
+    void TearDown() override {
+        DeleteFileA(FPath.c_str());
+        DeleteFileA(FKeepPath.c_str());
+    }
 
     bool Show(wintest::WalkNotingCache& cache) {
         const auto save = [&](const TBlackList& list) { SaveBlackList(list, SystemDataFiles(), FPath); };
         const BlackListEditorServices services{
-            cache, wintest::SystemOpening(FShell), [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save};
+            cache, wintest::SystemOpening(FShell), [&](TBlackList& list) { LoadBlackList(list, SystemDataFiles(), FPath); }, save,
+            [&](TBlackList& list) { LoadKeepList(list, SystemDataFiles(), FKeepPath); },
+            [&](const TBlackList& list) { SaveKeepList(list, SystemDataFiles(), FKeepPath); }};
         return ShowBlackListEditor(nullptr, services);
     }
+    bool KeepFileExists() const { return GetFileAttributesA(FKeepPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-    std::string FPath;
+    std::string FPath, FKeepPath;
     wintest::RecordingShell FShell;
 };
 
@@ -206,16 +224,20 @@ TEST_F(BlackListEditor, OpensInRemoveAllModeAndCloseTakesTheDefaultLevelButNotIn
     Options.SecLevel = 2;
     wintest::WalkNotingCache cache;
     std::string openedEnabled, leftEnabled, leftChecks, reenteredEnabled;
-    int openedLevel = -1, leftLevel = -1, reenteredLevel = -1, selection = -1;
+    int openedLevel = -1, leftLevel = -1, reenteredLevel = -1, selection = -1, leftSelection = -1;
+    Strings openedRows, leftRows;
     test::TWindowDriver driver(kEditor, [&](HWND editor) {
         HWND level = GetDlgItem(editor, kLevel);
         openedEnabled = Enabled(editor);
+        openedRows = wintest::ListRows(GetDlgItem(editor, kSites));
         openedLevel = wintest::ComboSelection(level);
         wintest::UserSelectsComboItem(level, 4);  // the default level only
         Click(editor, kRemoveAll);  // leave: the entry shows again, with its own level
         leftEnabled = Enabled(editor);
         leftChecks = Checks(editor);
         leftLevel = wintest::ComboSelection(level);
+        leftRows = wintest::ListRows(GetDlgItem(editor, kSites));
+        leftSelection = wintest::ListSelection(GetDlgItem(editor, kSites));
         Click(editor, kRemoveAll);  // enter again: the stored default, not the unsaved choice
         reenteredEnabled = Enabled(editor);
         reenteredLevel = wintest::ComboSelection(level);
@@ -232,10 +254,119 @@ TEST_F(BlackListEditor, OpensInRemoveAllModeAndCloseTakesTheDefaultLevelButNotIn
     EXPECT_EQ(leftLevel, 0) << "choosing the default level wrote into the entry";
     EXPECT_EQ(reenteredEnabled, kRemoveAllMode);
     EXPECT_EQ(reenteredLevel, 2);
-    EXPECT_EQ(selection, 0) << "the disabled list keeps its selection";
+    EXPECT_EQ(openedRows, Strings{}) << "remove-all mode shows the keep list, empty here";
+    EXPECT_EQ(leftRows, Strings{"a.test"});
+    EXPECT_EQ(leftSelection, 0) << "the black list's row is selected again";
+    EXPECT_EQ(selection, -1);
     EXPECT_EQ(ReadBytes(FPath), original);
+    EXPECT_FALSE(KeepFileExists()) << "an untouched empty keep list was written";
     EXPECT_TRUE(Options.RemoveAll);
     EXPECT_EQ(Options.SecLevel, 4);
+}
+
+// Remove-all mode edits the keep list: Add (through the add-site dialog's browser and typed),
+// Edit, Remove and the switches work on it, the level list stays the default level, and a trip
+// to black-list mode shows and changes the black list alone. "Close" writes both files.
+TEST_F(BlackListEditor, RemoveAllModeEditsTheKeepListAndCloseWritesBothFiles) {
+    WriteBytes(FPath, File({Record("a.test", {1, 0, 1, 0, 1}, 0)}));
+    WriteBytes(FKeepPath, File({Record("mail.test", {0, 0, 0, 1, 0}, 0)}));
+    Options.RemoveAll = true;
+    Options.SecLevel = 2;
+    wintest::WalkNotingCache cache;
+    std::string openedLook, openedChecks, addedChecks, editShown, blackLook, blackChecks, backLook, backChecks;
+    Strings openedRows, addedRows, editedRows, blackRows, backRows;
+    int openedSelection = -1, openedLevel = -1, addedLevel = -1, blackLevel = -1, backLevel = -1;
+    test::TWindowDriver driver(kEditor, [&](HWND editor) {
+        HWND sites = GetDlgItem(editor, kSites);
+        HWND level = GetDlgItem(editor, kLevel);
+        openedLook = ModeLook(editor);
+        openedRows = wintest::ListRows(sites);
+        openedSelection = wintest::ListSelection(sites);
+        openedChecks = Checks(editor);
+        openedLevel = wintest::ComboSelection(level);
+
+        ThroughAddSite(editor, kAdd, [](HWND form) {
+            HWND frame = FindWindowExA(form, nullptr, "#32770", nullptr);
+            wintest::UserSelectsRow(GetDlgItem(frame, kFrameSites), 1);  // shop.test
+        });
+        addedChecks = Checks(editor);
+        addedLevel = wintest::ComboSelection(level);
+        Click(editor, kWebImages);  // shop.test keeps all but its images
+        ThroughAddSite(editor, kAdd, [](HWND form) { wintest::SetText(GetDlgItem(form, kSiteUrl), "http://www.gone.test/"); });
+        addedRows = wintest::ListRows(sites);
+        Click(editor, kRemove);  // gone.test, selected as added
+
+        wintest::UserSelectsRow(sites, 0);
+        editShown = ThroughAddSite(editor, kEdit, [](HWND form) { wintest::SetText(GetDlgItem(form, kSiteUrl), "http://webmail.test/"); });
+        Click(editor, kHistory);  // stored, though remove-all mode leaves the history anyway
+        editedRows = wintest::ListRows(sites);
+
+        Click(editor, kRemoveAll);  // the black list, as it was
+        blackLook = ModeLook(editor);
+        blackRows = wintest::ListRows(sites);
+        blackChecks = Checks(editor);
+        blackLevel = wintest::ComboSelection(level);
+        Click(editor, kCookies);  // a.test's cookies too
+
+        Click(editor, kRemoveAll);  // the keep list, as it was left
+        backLook = ModeLook(editor);
+        backRows = wintest::ListRows(sites);
+        backChecks = Checks(editor);
+        backLevel = wintest::ComboSelection(level);
+        PostMessageA(GetDlgItem(editor, kClose), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(Show(cache));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_FALSE(driver.Stuck());
+
+    EXPECT_EQ(openedLook, "heading, Traces to keep, note");
+    EXPECT_EQ(openedRows, Strings{"mail.test"});
+    EXPECT_EQ(openedSelection, 0);
+    EXPECT_EQ(openedChecks, "00010");
+    EXPECT_EQ(openedLevel, 2);
+    EXPECT_EQ(addedChecks, "11111");
+    EXPECT_EQ(addedLevel, 2) << "the level list shows the default level, not the entry's";
+    EXPECT_EQ(addedRows, (Strings{"mail.test", "shop.test", "gone.test"}));
+    EXPECT_EQ(editShown, "mail.test");
+    EXPECT_EQ(editedRows, (Strings{"webmail.test", "shop.test"}));
+    EXPECT_EQ(blackLook, "Traces to remove");
+    EXPECT_EQ(blackRows, Strings{"a.test"});
+    EXPECT_EQ(blackChecks, "10101");
+    EXPECT_EQ(blackLevel, 0);
+    EXPECT_EQ(backLook, "heading, Traces to keep, note");
+    EXPECT_EQ(backRows, (Strings{"webmail.test", "shop.test"}));
+    EXPECT_EQ(backChecks, "00011");
+    EXPECT_EQ(backLevel, 2);
+
+    EXPECT_EQ(ReadBytes(FPath), File({Record("a.test", {1, 0, 1, 1, 1}, 0)}));
+    EXPECT_EQ(ReadBytes(FKeepPath),
+              File({Record("webmail.test", {0, 0, 0, 1, 1}, 0), Record("shop.test", {1, 0, 1, 1, 1}, 0)}));
+    EXPECT_TRUE(Options.RemoveAll);
+    EXPECT_EQ(Options.SecLevel, 2);
+}
+
+// A keep list that loaded in part would lose the rest at "Close": a damaged one keeps the editor
+// from opening, as an unreadable black list does, and both files stay as they are.
+TEST_F(BlackListEditor, DoesNotOpenOverADamagedKeepList) {
+    const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2)});
+    WriteBytes(FPath, original);
+    Bytes damaged = File({Record("mail.test", {0, 0, 0, 1, 0}, 0), Record("bank.test", {1, 1, 1, 1, 1}, 0)});
+    damaged.resize(damaged.size() - 2);
+    WriteBytes(FKeepPath, damaged);
+    wintest::WalkNotingCache cache;
+    std::string error;
+    bool editorShown = true;
+    test::TWindowDriver driver("Brisora", [&](HWND box) {
+        error = test::MessageBoxText(box);
+        editorShown = FindWindowA("#32770", kEditor) != nullptr;
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_FALSE(Show(cache));
+    ASSERT_TRUE(driver.Found());
+    EXPECT_EQ(error, "Cannot read file " + FKeepPath + ": the file is damaged");
+    EXPECT_FALSE(editorShown);
+    EXPECT_EQ(ReadBytes(FPath), original);
+    EXPECT_EQ(ReadBytes(FKeepPath), damaged);
 }
 
 struct LeaveCase {
@@ -253,6 +384,8 @@ class BlackListEditorLeft : public BlackListEditor, public testing::WithParamInt
 TEST_P(BlackListEditorLeft, LeavesTheFileAndTheDefaultLevelButTakesTheSwitch) {
     const Bytes original = File({Record("a.test", {1, 1, 1, 1, 1}, 2), Record("b.test", {0, 0, 0, 0, 1}, 4)});
     WriteBytes(FPath, original);
+    const Bytes keepOriginal = File({Record("mail.test", {0, 0, 0, 1, 0}, 0), Record("bank.test", {1, 1, 1, 1, 1}, 0)});
+    WriteBytes(FKeepPath, keepOriginal);
     Options.RemoveAll = false;
     Options.SecLevel = 1;
     wintest::WalkNotingCache cache;
@@ -262,6 +395,9 @@ TEST_P(BlackListEditorLeft, LeavesTheFileAndTheDefaultLevelButTakesTheSwitch) {
         Click(editor, kHistory);
         Click(editor, kRemove);
         Click(editor, kRemoveAll);
+        Click(editor, kWebPages);  // mail.test keeps its pages too
+        wintest::UserSelectsRow(GetDlgItem(editor, kSites), 1);
+        Click(editor, kRemove);  // bank.test kept no more
         wintest::UserSelectsComboItem(GetDlgItem(editor, kLevel), 4);
         GetParam().leave(editor);
     });
@@ -270,6 +406,7 @@ TEST_P(BlackListEditorLeft, LeavesTheFileAndTheDefaultLevelButTakesTheSwitch) {
     EXPECT_FALSE(driver.Stuck());
     EXPECT_EQ(rows, (Strings{"a.test", "b.test"}));
     EXPECT_EQ(ReadBytes(FPath), original);
+    EXPECT_EQ(ReadBytes(FKeepPath), keepOriginal);
     EXPECT_EQ(Options.SecLevel, 1);
     EXPECT_TRUE(Options.RemoveAll);
 }

@@ -115,6 +115,7 @@ protected:
     }
     void TearDown() override {
         DeleteFileA((installDir + "blist.dat").c_str());
+        DeleteFileA((installDir + "keep.dat").c_str());
         DeleteFileA(cli.c_str());
         RemoveDirectoryA(installDir.c_str());
         ClearUrlCache();
@@ -213,6 +214,61 @@ TEST_F(CleanCliTest, CleanRemovesExactlyTheSelectedTracesAndLeavesEverythingElse
         } else {
             EXPECT_EQ(ReadFile(path), before.at(path)) << path;  // byte for byte
         }
+    }
+}
+
+// Remove-all mode with alpha.test's cookies kept: the preview lists everything else, the clean
+// removes exactly that, and the kept cookie and the history (no part of remove-all mode) stay.
+TEST_F(CleanCliTest, RemoveAllLeavesAKeptSitesCookiesAndRemovesEverythingElse) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    SetSetting(key, "RemoveAll", 1);
+    RegCloseKey(key);
+    std::string keepList = std::string("\x01\x00\x00\x00", 4);
+    AppendRecord(keepList, "alpha.test", {0, 0, 0, 1, 0}, 0);
+    std::ofstream(installDir + "keep.dat", std::ios::binary) << keepList;
+    const std::string keptCookie = UrlWith("Cookie:", "alpha.test");
+
+    const ToolRun preview = RunProgram(cli, {"preview"});
+    ASSERT_EQ(preview.exitCode, 0) << preview.err;
+    std::set<std::string> previewed;
+    for (const std::string& line : Lines(preview.out)) previewed.insert(line.substr(line.rfind('\t') + 1));
+    std::set<std::string> expectGone;
+    for (const auto& [url, path] : seeded)
+        if (!path.empty() && url != keptCookie) expectGone.insert(url);
+    EXPECT_EQ(previewed, expectGone) << preview.out;
+
+    const ToolRun run = RunProgram(cli, {"clean"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "6 files removed, 0 files left in place, 6 cache entries and 0 history entries deleted\n");
+    for (const auto& [url, path] : seeded) {
+        const bool gone = expectGone.count(url) != 0;
+        EXPECT_EQ(InCache(url), !gone) << url;
+        if (path.empty()) continue;
+        if (gone) {
+            EXPECT_FALSE(FileExists(path)) << path;
+        } else {
+            EXPECT_EQ(ReadFile(path), before.at(path)) << path;
+        }
+    }
+}
+
+// A keep list that can't be read whole stops a remove-all clean before it removes anything.
+TEST_F(CleanCliTest, ADamagedKeepListStopsARemoveAllCleanWithNothingRemoved) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvorn\\Brisora", 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    SetSetting(key, "RemoveAll", 1);
+    RegCloseKey(key);
+    std::string keepList = std::string("\x02\x00\x00\x00", 4);  // two entries, one written
+    AppendRecord(keepList, "alpha.test", {0, 0, 0, 1, 0}, 0);
+    std::ofstream(installDir + "keep.dat", std::ios::binary) << keepList;
+
+    const ToolRun run = RunProgram(cli, {"clean"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(ErrText(run).find("keep.dat: the file is damaged"), std::string::npos) << run.err;
+    for (const auto& [url, path] : seeded) {
+        EXPECT_TRUE(InCache(url)) << url;
+        if (!path.empty()) EXPECT_EQ(ReadFile(path), before.at(path)) << path;
     }
 }
 

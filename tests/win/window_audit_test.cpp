@@ -167,7 +167,8 @@ std::vector<TWindowCase> Windows() {
                      list.push_back(std::make_unique<TBlackListItem>(
                          TBlackListItem{"northwind-shop.test", true, true, false, true, true, 0, 0, slDoD}));
                  },
-                 [](const TBlackList&) {}};
+                 [](const TBlackList&) {}, [](TBlackList&) {}, [](const TBlackList&) {}};
+             Options.RemoveAll = false;
              Modal("Sites Black List", [&] { ShowBlackListEditor(nullptr, services); },
                    [&](HWND form) {
                        SelectRow(form, IDC_BL_SITES, LB_SETCURSEL, LBN_SELCHANGE, 0);
@@ -176,6 +177,28 @@ std::vector<TWindowCase> Windows() {
          },
          "Close",
          nullptr,  // Esc leaves without saving, as the close box does; the form has no cancel button
+         {}},
+        // The same form over the keep list: its heading, the group's title and the history note.
+        {"black list editor in remove-all mode",
+         [](const TLook& look) {
+             fakes::RecordingShell shell;
+             const BlackListEditorServices services{
+                 SampleCache(), {shell, SystemFileSystem(), {}}, [](TBlackList&) {}, [](const TBlackList&) {},
+                 [](TBlackList& list) {
+                     list.push_back(std::make_unique<TBlackListItem>(
+                         TBlackListItem{"northwind-shop.test", false, false, false, true, false, 0, 0, 0}));
+                 },
+                 [](const TBlackList&) {}};
+             Options.RemoveAll = true;
+             Modal("Sites Black List", [&] { ShowBlackListEditor(nullptr, services); },
+                   [&](HWND form) {
+                       SelectRow(form, IDC_BL_SITES, LB_SETCURSEL, LBN_SELCHANGE, 0);
+                       look(form);
+                   });
+             Options.RemoveAll = false;
+         },
+         "Close",
+         nullptr,  // as in black-list mode
          {}},
         {"add-site dialog with the cached-sites browser",
          [](const TLook& look) {

@@ -150,7 +150,7 @@ TEST_F(Wizard, FinishTakesTheFourChoicesOverWithoutASave) {
                            "not recommended for using on compressed drives.");
     EXPECT_EQ(shownAfterSelection.rfind("Files are wiped by zero data on the first pass", 0), 0u) << shownAfterSelection;
     EXPECT_FALSE(confirmAtOpen) << "\"Do not show confirmations\" opens ticked with confirmations on";
-    EXPECT_FALSE(setListEnabled);
+    EXPECT_TRUE(setListEnabled) << "remove-all mode has its keep list to set up";
     EXPECT_EQ(Options.SecLevel, 3);
     EXPECT_TRUE(Options.RemoveAll);
     EXPECT_TRUE(Options.IEAutoDetection);
@@ -226,9 +226,34 @@ TEST_F(Wizard, SetUpBlackListSavesTheChoicesOpensTheEditorOverTheWizardAndReadsT
     EXPECT_EQ(savedLevel, 1u) << "the editor did not start from the wizard's choices";
     EXPECT_EQ(savedDetect, 1u);
     EXPECT_TRUE(ticked);
-    EXPECT_FALSE(setListEnabled);
+    EXPECT_TRUE(setListEnabled);
     EXPECT_TRUE(Options.RemoveAll);
     EXPECT_EQ(Options.SecLevel, 1);
+}
+
+// With "remove all traces" ticked, the editor opens in remove-all mode, over the keep list: the
+// choice is saved and in the settings it reads before it opens.
+TEST_F(Wizard, SetUpWithRemoveAllTickedOpensTheEditorInRemoveAllMode) {
+    DWORD savedRemoveAll = 99;
+    bool removeAllInMemory = false, opened = false, enabled = false;
+    Show(
+        [&](HWND form) {
+            Next(form, 2);
+            ClickOnPage(form, IDC_WIZ_REMOVEALL);
+            enabled = IsWindowEnabled(PageItem(form, IDC_WIZ_SETLIST)) != 0;
+            ClickOnPage(form, IDC_WIZ_SETLIST);  // returns once the editor closed
+            PostMessageA(GetDlgItem(form, IDCANCEL), BM_CLICK, 0, 0);
+        },
+        [&](HWND) {
+            opened = true;
+            removeAllInMemory = Options.RemoveAll;
+            DWORD size = sizeof savedRemoveAll;
+            RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "RemoveAll", RRF_RT_REG_DWORD, nullptr, &savedRemoveAll, &size);
+        });
+    EXPECT_TRUE(enabled) << "the button is off in remove-all mode";
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(removeAllInMemory);
+    EXPECT_EQ(savedRemoveAll, 1u);
 }
 
 TEST_F(Wizard, AStoredLevelOutsideTheListSelectsNoRowAndFinishStoresLevel4) {

@@ -1,5 +1,5 @@
 // Shows one of the program's windows with sample content for a while, for screenshots:
-//   windemo wait|progress|confirm|prefs|wizard1..wizard5|about|editor|editor-removeall|addsite SECONDS RECTFILE
+//   windemo wait|progress|confirm|prefs|wizard1..wizard5|about|editor|editor-removeall|editor-keep|addsite SECONDS RECTFILE
 // The editor and the add-site dialog list the sites of the current user's URL cache.
 // RECTFILE receives "x y width height" of the window (screen pixels) once it is up.
 #include <windows.h>
@@ -143,7 +143,8 @@ TBlackListItem* SampleItem(TBlackList& list, const char* site, bool pages, bool 
     return list.back().get();
 }
 
-void ShowEditor(bool removeAll) {
+// `keepSamples`: the keep list holds a mail site kept by its cookies and a bank kept whole.
+void ShowEditor(bool removeAll, bool keepSamples) {
     Options.RemoveAll = removeAll;
     Options.SecLevel = slTwoPass;
     TNoShell shell;
@@ -152,6 +153,12 @@ void ShowEditor(bool removeAll) {
                                                SampleItem(list, "northwind-shop.test", true, true, false, true, true, slRandomWipe);
                                                SampleItem(list, "tracker-ads.test", true, true, true, true, false, slDoD);
                                                SampleItem(list, "example-daily.test", false, false, false, true, true, slZeroWipe);
+                                           },
+                                           [](const TBlackList&) {},
+                                           [keepSamples](TBlackList& list) {
+                                               if (!keepSamples) return;
+                                               SampleItem(list, "mail.example-daily.test", false, false, false, true, false, 0);
+                                               SampleItem(list, "bank-online.test", true, true, true, true, true, 0);
                                            },
                                            [](const TBlackList&) {}};
     ShownTitle = "Sites Black List";
@@ -163,7 +170,7 @@ void ShowEditor(bool removeAll) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: windemo wait|progress|confirm|prefs|wizard1..wizard5|about|editor|editor-removeall|addsite SECONDS RECTFILE\n");
+        std::fprintf(stderr, "usage: windemo wait|progress|confirm|prefs|wizard1..wizard5|about|editor|editor-removeall|editor-keep|addsite SECONDS RECTFILE\n");
         return 2;
     }
     const std::string which = argv[1];
@@ -199,8 +206,8 @@ int main(int argc, char** argv) {
         ShowModalDemo("Brisora", [](HWND owner) { ShowSetupWizard(owner, NoEditor); });
     } else if (which == "about") {
         ShowModalDemo("About", ShowAboutBox);
-    } else if (which == "editor" || which == "editor-removeall") {
-        ShowEditor(which == "editor-removeall");
+    } else if (which == "editor" || which == "editor-removeall" || which == "editor-keep") {
+        ShowEditor(which != "editor", which == "editor-keep");
     } else if (which == "addsite") {
         TNoShell shell;
         TfrmAddSite form(SystemUrlCache(), {shell, SystemFileSystem(), {}});
