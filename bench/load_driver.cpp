@@ -2,6 +2,7 @@
 // beside the platform's floor (one plain walk plus one look-up per entry). Run by bench/load_wine.sh.
 //   load_driver blacklist          writes blist.dat beside the executable (1,000 sites)
 //   load_driver compare [ROUNDS]   median times of the floor and of the analysis, side by side
+//   load_driver keep [ROUNDS]      a remove-all analysis with a 100-site keep list beside one without
 #include <windows.h>
 #include <psapi.h>
 #include <wininet.h>
@@ -172,6 +173,48 @@ int Compare(int rounds) {
     return 0;
 }
 
+// A keep list of 100 of the fixture's hosts (every tenth), each keeping every kind.
+TBlackList KeepListItems() {
+    TBlackList list;
+    for (int n = 0; n < 1000; n += 10) {
+        auto item = std::make_unique<TBlackListItem>();
+        char site[64];
+        std::snprintf(site, sizeof site, n % 3 == 1 ? "cdn.load%04d.example" : n % 3 == 0 ? "load%04d.test" : "load%04d.invalid", n);
+        item->Site = site;
+        item->WebPages = item->WebImages = item->WebOther = item->Cookies = item->History = true;
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+// The remove-all analysis with and without the keep list, in alternating order.
+int KeepCost(int rounds) {
+    const TBlackList noBlackList, keepList = KeepListItems();
+    std::vector<double> withoutMs, withMs;
+    size_t filesWithout = 0, filesWith = 0;
+    const auto analyse = [&](bool keep) {
+        TMyIECacheList list(PlatformUrlCache());
+        TraceWork work;
+        work.RemoveAll = true;
+        const double start = NowMs();
+        if (keep)
+            CollectTraces(list, noBlackList, keepList, work);
+        else
+            CollectTraces(list, noBlackList, work);
+        (keep ? withMs : withoutMs).push_back(NowMs() - start);
+        (keep ? filesWith : filesWithout) = work.Count();
+    };
+    for (int round = 0; round < rounds; ++round) {
+        analyse(round % 2 == 1);
+        analyse(round % 2 == 0);
+    }
+    const double without = Median(withoutMs), with = Median(withMs);
+    std::printf("remove-all analysis  %.0f ms  (%zu files)\n", without, filesWithout);
+    std::printf("with 100-site keep   %.0f ms  (%zu files)\n", with, filesWith);
+    std::printf("ratio with/without   %.3f  (median of %d rounds each, alternating)\n", with / without, rounds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,10 +225,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (mode == "compare") return Compare(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
+        if (mode == "keep") return KeepCost(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "load_driver: %s\n", error.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: load_driver blacklist | compare [ROUNDS]\n");
+    std::fprintf(stderr, "usage: load_driver blacklist | compare [ROUNDS] | keep [ROUNDS]\n");
     return 2;
 }

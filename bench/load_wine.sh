@@ -5,6 +5,7 @@
 # the analysis beside the platform's floor (one walk plus one look-up per entry). Not part of CI.
 #   bench/load_wine.sh seed      only seed the cache (start it early, in the background)
 #   bench/load_wine.sh [run]     seed if needed, then measure sites, preview and the analysis
+#   bench/load_wine.sh keep      a remove-all analysis with a 100-site keep list beside one without
 #   bench/load_wine.sh clean     the same, then a clean on a copy of the seeded prefix (long: the
 #                                clean pauses 50 ms before each of its ~22,000 files)
 set -euo pipefail
@@ -51,6 +52,12 @@ measure() {
   read -r seconds kilobytes <"$work/$name.time"
   printf '%-22s %8.1f s  %6d MB peak  %7d lines\n' "$name" "$seconds" $((kilobytes / 1024)) "$(wc -l <"$work/$name.out")"
 }
+
+if [ "$step" = keep ]; then
+  measure keep "$seeded" "$work/bin/load_driver.exe" keep "${ROUNDS:-3}"
+  tr -d '\r' <"$work/keep.out"
+  exit 0
+fi
 
 echo "== load: 34,000 entries (30,000 files over 1,000 hosts), 1,000-site black list"
 measure sites "$seeded" "$work/bin/brisora-cli.exe" sites
